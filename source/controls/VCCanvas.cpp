@@ -8,8 +8,8 @@
 #include <limits>
 #include <vector>
 
-#include "controls/ControlMath.h"
 #include "controls/VisualComponent.h"
+#include "foundation/Saturate.h"
 #include "graphics/ShapeDisplay.h"
 #include "graphics/ShapeSurface.h"
 #include "graphics/VCBitmap.h"

@@ -1,10 +1,10 @@
 // Check box state, hit area, caption measuring and drawing, and the bit check box's pictures.
 #include "controls/VCCheckBox.h"
 
-#include "controls/ControlMath.h"
 #include "controls/VCContainer.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
+#include "foundation/Saturate.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // The component container: joining and leaving, hover, press, capture, focus, drag, keys, z order, frames.
 #include "controls/VCContainer.h"
 
-#include "controls/ControlMath.h"
+#include "foundation/Saturate.h"
 
 #include "controls/VCPanel.h"
 #include "controls/VisualComponent.h"

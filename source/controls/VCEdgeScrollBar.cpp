@@ -1,10 +1,10 @@
 // The owned edge scroll bar: its ParentAlign property, placement beside the owner and visibility rule.
 #include "controls/VCEdgeScrollBar.h"
 
-#include "controls/ControlMath.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
 #include "controls/VisualComponent.h"
+#include "foundation/Saturate.h"
 
 #include <iterator>
 

@@ -2,12 +2,12 @@
 // clipboard and drawing.
 #include "controls/VCEdit.h"
 
-#include "controls/ControlMath.h"
 #include "controls/TextClipboard.h"
 #include "controls/VCContainer.h"
 #include "controls/VCKeys.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
+#include "foundation/Saturate.h"
 #include "foundation/TextEncoding.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Link spans of the single-line edit: moving, deleting and selecting whole links, and keeping the spans valid.
 #include "controls/VCEditWithHyperLink.h"
 
-#include "controls/ControlMath.h"
 #include "controls/VCKeys.h"
+#include "foundation/Saturate.h"
 
 #include <algorithm>
 #include <memory>

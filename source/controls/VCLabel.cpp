@@ -2,10 +2,10 @@
 #include "controls/VCLabel.h"
 
 #include "controls/CaptionWatch.h"
-#include "controls/ControlMath.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
+#include "foundation/Saturate.h"
 #include "foundation/TextEncoding.h"
 #include "graphics/VCBitmap.h"
 

@@ -1,9 +1,9 @@
 // List box grid geometry, hit tests, drawing, input, its two scroll bars and the list box properties.
 #include "controls/VCListBox.h"
 
-#include "controls/ControlMath.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
+#include "foundation/Saturate.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 // Marquee motion per style, pass counting, drawing and properties.
 #include "controls/VCMarquee.h"
 
-#include "controls/ControlMath.h"
 #include "controls/StdTimer.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
+#include "foundation/Saturate.h"
 #include "foundation/TextEncoding.h"
 
 #include <algorithm>

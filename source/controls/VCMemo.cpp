@@ -1,9 +1,9 @@
 // Memo line breaking, scrolling, line drawing, its two scroll bars and their properties.
 #include "controls/VCMemo.h"
 
-#include "controls/ControlMath.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
+#include "foundation/Saturate.h"
 
 #include <algorithm>
 #include <iterator>

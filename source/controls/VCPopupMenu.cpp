@@ -1,9 +1,9 @@
 // Pop-up menu sizing, rows, highlight, item drawing, selection, placement and properties.
 #include "controls/VCPopupMenu.h"
 
-#include "controls/ControlMath.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
+#include "foundation/Saturate.h"
 
 #include <algorithm>
 

@@ -2,12 +2,12 @@
 // edit's line bookkeeping, drawing and properties.
 #include "controls/VCRichEdit.h"
 
-#include "controls/ControlMath.h"
 #include "controls/TextClipboard.h"
 #include "controls/VCContainer.h"
 #include "controls/VCKeys.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
+#include "foundation/Saturate.h"
 
 #include <algorithm>
 #include <vector>

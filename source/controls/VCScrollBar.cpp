@@ -1,11 +1,11 @@
 // Scroll bar layout, paging, thumb placement, dragging and drawing, and the scroll bar properties.
 #include "controls/VCScrollBar.h"
 
-#include "controls/ControlMath.h"
 #include "controls/ScaleAndOffset.h"
 #include "controls/VCContainer.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
+#include "foundation/Saturate.h"
 #include "graphics/VCBitmap.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // Track bar paging, tick placement and dragging, and the track bar properties.
 #include "controls/VCTrackBar.h"
 
-#include "controls/ControlMath.h"
 #include "controls/ScaleAndOffset.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
+#include "foundation/Saturate.h"
 
 #include <iterator>
 #include <utility>

@@ -3,20 +3,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
+
+#include "foundation/Saturate.h"
 
 namespace {
-
-// Truncates toward zero, saturating at the int limits; NaN gives 0.
-int32_t TruncateToInt(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 // The single-precision 0.0001 widened, the tolerance the screens compare prices with.
 constexpr double kNearlyEqualTolerance = static_cast<double>(0.0001f);
@@ -43,21 +33,21 @@ float RoundTo(int decimals, float value) {
 
 int32_t CeilToInt(double value) {
     if (value > 0 && value - std::trunc(value) > 0)
-        return TruncateToInt(value + 1);
-    return TruncateToInt(value);
+        return TruncToInt32(value + 1);
+    return TruncToInt32(value);
 }
 
 int32_t FloorToInt(double value) {
     if (value <= 0 && value - std::trunc(value) != 0)
-        return TruncateToInt(value - 1);
-    return TruncateToInt(value);
+        return TruncToInt32(value - 1);
+    return TruncToInt32(value);
 }
 
 int32_t RoundAwayFromZero(float value) {
     if (value > 0)
-        return TruncateToInt(std::ceil(static_cast<double>(value)));
+        return TruncToInt32(std::ceil(static_cast<double>(value)));
     if (value < 0)
-        return TruncateToInt(std::floor(static_cast<double>(value)));
+        return TruncToInt32(std::floor(static_cast<double>(value)));
     return 0;
 }
 

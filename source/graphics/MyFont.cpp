@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 #include "foundation/DataNode.h"
 #include "foundation/FolderStack.h"
 #include "foundation/IFileSystem.h"
+#include "foundation/Saturate.h"
 #include "foundation/TextEncoding.h"
 #include "graphics/ShapeDisplay.h"
 #include "graphics/VCBitmap.h"
@@ -26,11 +26,6 @@ public:
     SavedFolder(const SavedFolder&) = delete;
     SavedFolder& operator=(const SavedFolder&) = delete;
 };
-
-int32_t ClampToInt32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 } // namespace
 
@@ -138,7 +133,7 @@ bool MyFont::MeasureText(const std::string& text, int32_t& width, int32_t& heigh
             sum += kerning_;
         tallest = std::max(tallest, glyph.height);
     }
-    width = ClampToInt32(sum);
+    width = SaturateInt32(sum);
     height = tallest;
     return width != 0 && height != 0;
 }

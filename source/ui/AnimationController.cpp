@@ -1,10 +1,10 @@
 // The slide and fade controllers.
 #include "ui/AnimationController.h"
 
-#include "controls/ControlMath.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCPropertyTable.h"
 #include "controls/VisualComponent.h"
+#include "foundation/Saturate.h"
 #include "ui/UI.h"
 
 #include <algorithm>

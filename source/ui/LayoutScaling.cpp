@@ -1,7 +1,6 @@
 // Design-proportion rectangles and the rescaling of layouts from their design values.
 #include "ui/LayoutScaling.h"
 
-#include "controls/ControlMath.h"
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
 #include "controls/VCLabel.h"
@@ -12,6 +11,7 @@
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/DataNode.h"
+#include "foundation/Saturate.h"
 #include "foundation/ValueText.h"
 #include "graphics/ShapeDisplay.h"
 #include "ui/CustomUI.h"

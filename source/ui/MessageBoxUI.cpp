@@ -1,12 +1,12 @@
 // The message box base with its default button arrangement, and the box laid out by "messageboxui.xml".
 #include "ui/MessageBoxUI.h"
 
-#include "controls/ControlMath.h"
 #include "controls/VCButton.h"
-#include "controls/html/VCHTMLViewer.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCPanel.h"
 #include "controls/VCPropertyTable.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/Saturate.h"
 #include "foundation/StringPreset.h"
 #include "graphics/ShapeDisplay.h"
 #include "ui/AnimationController.h"

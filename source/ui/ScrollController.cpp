@@ -1,8 +1,8 @@
 // The scroll bar controller and the two-axis scroll view controller.
 #include "ui/ScrollController.h"
 
-#include "controls/ControlMath.h"
 #include "controls/VCScrollBar.h"
+#include "foundation/Saturate.h"
 
 #include <algorithm>
 #include <cmath>

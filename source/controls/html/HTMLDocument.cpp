@@ -1,8 +1,8 @@
 // HTML-subset parsing into lines of items, line breaking, re-wrapping at a new width and the layout pass.
 #include "controls/html/HTMLDocument.h"
 
-#include "controls/ControlMath.h"
 #include "controls/html/HTMLTags.h"
+#include "foundation/Saturate.h"
 #include "graphics/ShapeDisplay.h"
 #include "graphics/VCBitmap.h"
 #include "graphics/VCBitmapCache.h"

@@ -1,8 +1,8 @@
 // The tag classes of the HTML subset and the attribute, colour and size readers they share.
 #include "controls/html/HTMLTags.h"
 
-#include "controls/ControlMath.h"
 #include "foundation/AsciiCase.h"
+#include "foundation/Saturate.h"
 #include "graphics/ShapeDisplay.h"
 
 #include <algorithm>

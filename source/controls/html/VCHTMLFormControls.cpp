@@ -1,9 +1,9 @@
 // The HTML form controls: placement over their field items, values written back, and form submission.
 #include "controls/html/VCHTMLFormControls.h"
 
-#include "controls/ControlMath.h"
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "foundation/Saturate.h"
 #include "graphics/ShapeDisplay.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 // and properties; and its two scroll bars.
 #include "controls/html/VCHTMLViewer.h"
 
-#include "controls/ControlMath.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLFormControls.h"
+#include "foundation/Saturate.h"
 #include "graphics/ShapeDisplay.h"
 #include "graphics/VCBitmap.h"
 #include "graphics/VCBitmapCache.h"

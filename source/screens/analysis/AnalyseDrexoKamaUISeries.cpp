@@ -15,6 +15,7 @@
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/Saturate.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "foundation/ValueText.h"
@@ -414,7 +415,7 @@ void AnalyseDrexoKamaUI::ApplyCursor() {
     cursorLineX_ = static_cast<int32_t>((static_cast<float>(selectedIndex_) + 0.5f) * barWidth_);
     const double range = scales_.priceMax - scales_.priceMin;
     const double y = range > 0.0 ? (scales_.priceMax - bar.close) * realTimePanel_->height / range : 0.0;
-    cursorLineY_ = charts::TruncToInt(y);
+    cursorLineY_ = FiniteTruncToInt32(y);
     xLabel_->caption = KamaClockText(bar.timeText);
     GetText(yLabel_->caption, texts::kOneDecimal, static_cast<double>(bar.close));
 }

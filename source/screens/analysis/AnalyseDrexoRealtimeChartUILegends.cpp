@@ -9,6 +9,7 @@
 #include "controls/VCLabel.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/FiniteOrZero.h"
+#include "foundation/Saturate.h"
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalyseDrexoRealtimeChartUI.h"
 #include "ui/TextIds.h"
@@ -62,10 +63,10 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
     const VisualComponent* pane = fullRealPanel_->visible ? fullRealPanel_ : realTimePanel_;
     const int32_t area = pane->top + pane->height - std::max(modeButton_->height, description_->height) -
                          numLabel_->height / 2 - realTimePanel_->top;
-    crosshairX = charts::TruncToInt((static_cast<double>(p.time) + 0.5) * perSecond);
+    crosshairX = FiniteTruncToInt32((static_cast<double>(p.time) + 0.5) * perSecond);
     const double range = priceTop - priceBottom;
     const double y = range > 0.0 ? (priceTop - p.close) * area / range : -1.0;
-    crosshairY = std::isfinite(y) ? charts::TruncToInt(y) : -1;
+    crosshairY = std::isfinite(y) ? FiniteTruncToInt32(y) : -1;
     xLabel_->caption = p.label.size() >= 16 ? p.label.substr(11, 5) : std::string();
     GetText(yLabel_->caption, texts::kOneDecimal, FiniteOrZero(p.close));
 
@@ -96,7 +97,7 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
     // The flow minute under the cross-hair (the newest while it is off), its legends and line.
     if (crosshairFlowIndex >= 0 && crosshairFlowIndex < static_cast<int32_t>(flowRecords.size())) {
         const FlowRecord& f = flowRecords[static_cast<size_t>(crosshairFlowIndex)];
-        crosshairFlowX = charts::TruncToInt((static_cast<double>(f.time) + 0.5) * perSecond);
+        crosshairFlowX = FiniteTruncToInt32((static_cast<double>(f.time) + 0.5) * perSecond);
         LayOutFlowLegends(crosshairFlowIndex);
     }
 

@@ -17,6 +17,7 @@
 #include "controls/VCListBox.h"
 #include "controls/VCPanel.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "foundation/Saturate.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "ui/ChartDraw.h"
@@ -459,8 +460,8 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderSummary(VisualComponent* sender
         if (k == 0) {
             buyShare = share(a1, a1 + b1);
             sellShare = share(b1, a1 + b1);
-            green->width = charts::TruncToInt(sellShare * w);
-            red->width = charts::TruncToInt(buyShare * w);
+            green->width = FiniteTruncToInt32(sellShare * w);
+            red->width = FiniteTruncToInt32(buyShare * w);
             red->left = left0 + green->width;
         } else {
             buyShare = share(k == 1 ? a1 : a2, buyCount);
@@ -468,8 +469,8 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderSummary(VisualComponent* sender
             GLSetColor(kDrexoGrid);
             GLFillRect(static_cast<float>(left0), static_cast<float>(top), static_cast<float>(w),
                        static_cast<float>(red->height));
-            green->width = charts::TruncToInt(std::fabs(sellShare) * w / 2);
-            red->width = charts::TruncToInt(std::fabs(buyShare) * w / 2);
+            green->width = FiniteTruncToInt32(std::fabs(sellShare) * w / 2);
+            red->width = FiniteTruncToInt32(std::fabs(buyShare) * w / 2);
             red->left = redRight - red->width;
         }
         green->Draw();

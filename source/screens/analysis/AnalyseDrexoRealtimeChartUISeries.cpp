@@ -17,6 +17,7 @@
 #include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/GuardedList.h"
+#include "foundation/Saturate.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "globalfunc/ChartAxis.h"
@@ -221,7 +222,7 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
         FormatTextArgs(formatted, priceFormat, std::isfinite(value) ? value : 0.0);
         AxisLabel& mark = priceLabels_[static_cast<size_t>(j)];
         mark.text = CutUtf8(std::move(formatted), kCellBytes);
-        mark.position = charts::TruncToInt(offset) + (top ? 0 : h2);
+        mark.position = FiniteTruncToInt32(offset) + (top ? 0 : h2);
     }
     if (largestCumulative <= 0) {
         volumeAxisMax = 0;
@@ -289,8 +290,8 @@ AnalyseDrexoRealtimeChartUI::AverageScales AnalyseDrexoRealtimeChartUI::AverageS
         cumulative = std::max(cumulative, step.cumulative);
     }
     AverageScales scales;
-    scales.volumeMax = RoundUpToFour(int64_t{charts::TruncToInt(volume)} + 1);
-    scales.cumulativeMax = RoundUpToFour(int64_t{charts::TruncToInt(cumulative)} + 1);
+    scales.volumeMax = RoundUpToFour(int64_t{FiniteTruncToInt32(volume)} + 1);
+    scales.cumulativeMax = RoundUpToFour(int64_t{FiniteTruncToInt32(cumulative)} + 1);
     return scales;
 }
 

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "controls/VCScrollBar.h"
+#include "foundation/Saturate.h"
 #include "globalfunc/ChartAxis.h"
 #include "screens/stock/IndicatorKit.h"
 #include "screens/stock/PriceOverlays.h"
+#include "ui/charts/Extent.h"
 
 namespace {
 
@@ -31,27 +32,6 @@ float Bias5(const IndicatorBar& bar) {
         return 0.0f;
     const float bias = (bar.close - bar.sma5) / bar.sma5 * 100.0f;
     return std::isfinite(bias) ? bias : 0.0f;
-}
-
-// A running largest and smallest value.
-struct Extent {
-    float largest;
-    float smallest;
-
-    void Take(float value) {
-        if (!std::isfinite(value))
-            return;
-        largest = std::max(largest, value);
-        smallest = std::min(smallest, value);
-    }
-    float Magnitude() const { return std::max(std::fabs(largest), std::fabs(smallest)); }
-};
-
-int32_t WholePart(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
-                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
 
 }  // namespace
@@ -98,6 +78,7 @@ void AnalyseKUI::UpdateView() {
     int64_t largestVolume = 0;
     highestSlot_ = 0;
     lowestSlot_ = 0;
+    using Extent = charts::Extent<float>;
     Extent corporate[4] = {{-kFar, kFar}, {-kFar, kFar}, {-kFar, kFar}, {-kFar, kFar}};
     Extent figure{-kFar, kFar};
     Extent macd{-kFar, kFar};
@@ -207,7 +188,8 @@ void AnalyseKUI::UpdateView() {
         for (const auto& [price, volume] : pairs) {
             for (PriceLevel& level : priceLevels_) {
                 if (std::fabs(level.price - price) <= 0.0001f) {
-                    level.volume = WholePart(static_cast<double>(level.volume) + WholePart(volume));
+                    level.volume =
+                        FiniteTruncToInt32(static_cast<double>(level.volume) + FiniteTruncToInt32(volume));
                     break;
                 }
             }
@@ -226,39 +208,42 @@ void AnalyseKUI::UpdateView() {
         std::snprintf(text, sizeof text, priceLabelFormat_.c_str(),
                       static_cast<double>(priceTop_ - static_cast<float>(i) * range / 5.0f));
         label.text = text;
-        label.y = range > 0.0f ? WholePart(panelHeight * static_cast<float>(i) * (range / 5.0f) / range) : 0;
+        label.y = range > 0.0f
+                      ? FiniteTruncToInt32(panelHeight * static_cast<float>(i) * (range / 5.0f) / range)
+                      : 0;
     }
 
     // ---- The volume pane ----
     const int64_t unit = largestVolume < 1000 ? 100 : 1000;
-    volumeTop_ = WholePart(static_cast<double>((largestVolume / unit + 1) * unit));
+    volumeTop_ = FiniteTruncToInt32(static_cast<double>((largestVolume / unit + 1) * unit));
 
     // ---- The indicator panes ----
     int32_t* corporateTops[4] = {&corporate1Top_, &corporate2Top_, &corporate3Top_, &corporate4Top_};
     int32_t* corporateBottoms[4] = {&corporate1Bottom_, &corporate2Bottom_, &corporate3Bottom_,
                                     &corporate4Bottom_};
     for (int c = 0; c < 4; ++c) {
-        *corporateTops[c] = WholePart(corporate[c].Magnitude());
+        *corporateTops[c] = FiniteTruncToInt32(corporate[c].Larger());
         *corporateBottoms[c] = -*corporateTops[c];
     }
-    indicatorFigureTop_ = WholePart(figure.Magnitude());
+    indicatorFigureTop_ = FiniteTruncToInt32(figure.Larger());
     indicatorFigureBottom_ = -indicatorFigureTop_;
-    candleFigureTop_ = WholePart(largestCandleFigure);
+    candleFigureTop_ = FiniteTruncToInt32(largestCandleFigure);
     if (candleFigureTop_ % 2 != 0)
         candleFigureTop_ += 1;
-    candleRatioTop_ = WholePart(static_cast<double>(WholePart(largestRatio) / 10) * 10.0 + 10.0);
-    macdTop_ = macd.Magnitude();
+    candleRatioTop_ =
+        FiniteTruncToInt32(static_cast<double>(FiniteTruncToInt32(largestRatio) / 10) * 10.0 + 10.0);
+    macdTop_ = macd.Larger();
     macdBottom_ = -macdTop_;
     kdTop_ = 80.0f;
     kdBottom_ = 20.0f;
-    rsiTop_ = rsi.largest;
-    rsiBottom_ = rsi.smallest;
-    dmiTop_ = dmi.largest;
-    dmiBottom_ = dmi.smallest;
-    biasTop_ = static_cast<float>(WholePart(bias.Magnitude()) + 1);
+    rsiTop_ = rsi.max;
+    rsiBottom_ = rsi.min;
+    dmiTop_ = dmi.max;
+    dmiBottom_ = dmi.min;
+    biasTop_ = static_cast<float>(FiniteTruncToInt32(bias.Larger()) + 1);
     biasBottom_ = -biasTop_;
-    const float atrMid = (atr.largest + atr.smallest) / 2.0f;
-    const float atrSpan = NiceAxisStep(atr.largest - atr.smallest);
+    const float atrMid = (atr.max + atr.min) / 2.0f;
+    const float atrSpan = NiceAxisStep(atr.max - atr.min);
     atrTop_ = atrMid + atrSpan / 2.0f;
     atrBottom_ = atrMid - atrSpan / 2.0f;
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <string_view>
 
 #include "controls/VCButton.h"
@@ -13,6 +12,7 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
+#include "foundation/Saturate.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/ChartAxis.h"
@@ -27,11 +27,6 @@
 namespace {
 
 constexpr size_t kDateLength = 10;  // "yyyy/mm/dd"
-
-int32_t Saturate(int64_t value) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // Whether the two texts share their first `length` characters, both being that long.
 bool SamePrefix(const std::string& a, const std::string& b, size_t length) {
@@ -196,7 +191,7 @@ void AnalyseKUI::MergeLiveMinuteBar(int32_t minutes, const std::string& liveDate
             if (SamePrefix(before.pickDate, liveDate, kDateLength))
                 volume -= before.dayVolume;
         }
-        newest.volume = Saturate(volume);
+        newest.volume = SaturateInt32(volume);
         return;
     }
     IndicatorBar bar;
@@ -207,7 +202,7 @@ void AnalyseKUI::MergeLiveMinuteBar(int32_t minutes, const std::string& liveDate
     int64_t volume = dayVolume;
     if (!bars_.empty() && SamePrefix(bars_.back().pickDate, liveDate, kDateLength))
         volume -= bars_.back().dayVolume;
-    bar.volume = Saturate(volume);
+    bar.volume = SaturateInt32(volume);
     bars_.push_back(std::move(bar));
 }
 

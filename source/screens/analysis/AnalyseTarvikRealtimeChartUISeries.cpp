@@ -13,6 +13,7 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/GuardedList.h"
+#include "foundation/Saturate.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "globalfunc/ChartAxis.h"
@@ -195,7 +196,7 @@ void AnalyseTarvikRealtimeChartUI::UpdateScales() {
         FormatTextArgs(formatted, priceFormat, std::isfinite(value) ? value : 0.0);
         AxisLabel& label = priceLabels_[static_cast<size_t>(j)];
         label.text = CutUtf8(std::move(formatted), kCellBytes);
-        label.position = charts::TruncToInt(position);
+        label.position = FiniteTruncToInt32(position);
     }
     volumeAxisMax = VolumeAxisFor(static_cast<int32_t>(std::min<int64_t>(maxVolume, INT32_MAX)));
     ShowLatestMinute();

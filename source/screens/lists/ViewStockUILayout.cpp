@@ -2,16 +2,11 @@
 #include "screens/lists/ViewStockUI.h"
 
 #include "controls/VCScrollBar.h"
+#include "foundation/Saturate.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
-
-int32_t LayoutSaturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 int32_t HeightOf(const VisualComponent* control) {
     return control ? control->height : 0;
@@ -51,12 +46,12 @@ void ViewStockUI::LayoutRows() {
     for (MyStockInfo* row : rows_) {
         if (!row->shown)
             continue;
-        row->rowTop = LayoutSaturate(y);
+        row->rowTop = SaturateInt32(y);
         int64_t h = h0;
-        row->mainHeight = LayoutSaturate(m0);
+        row->mainHeight = SaturateInt32(m0);
         if (!row->signalTopic.empty()) {
             h = h0 + t;
-            row->mainHeight = LayoutSaturate(m0 + t);
+            row->mainHeight = SaturateInt32(m0 + t);
         }
         int64_t detail = -1;
         if (!row->signals.empty()) {
@@ -72,18 +67,18 @@ void ViewStockUI::LayoutRows() {
             detail = static_cast<int64_t>(row->bonds.size()) * l;
         }
         if (detail >= 0) {
-            row->detailHeight = LayoutSaturate(detail);
-            row->rowHeight = LayoutSaturate(h + detail + frame);
+            row->detailHeight = SaturateInt32(detail);
+            row->rowHeight = SaturateInt32(h + detail + frame);
         } else {
-            row->rowHeight = LayoutSaturate(h);
+            row->rowHeight = SaturateInt32(h);
         }
         y += row->rowHeight;
     }
 
     VCScrollBar& bar = *c_.scrollBar;
     const int64_t total = std::max<int64_t>(y, list.height);
-    bar.pageSize = LayoutSaturate(h0 / 10);
-    bar.max = LayoutSaturate(std::max<int64_t>(0, total - list.height));
+    bar.pageSize = SaturateInt32(h0 / 10);
+    bar.max = SaturateInt32(std::max<int64_t>(0, total - list.height));
     if (bar.position > bar.max)
         bar.position = bar.max;
     bar.autoDragSize = false;

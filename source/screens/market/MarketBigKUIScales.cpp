@@ -16,6 +16,7 @@
 #include "screens/stock/PriceOverlays.h"
 #include "ui/ChartDraw.h"
 #include "ui/charts/ChartKit.h"
+#include "ui/charts/Extent.h"
 
 namespace {
 
@@ -26,19 +27,8 @@ constexpr float kScaleInstitutionalFar = 1e9f;
 constexpr int32_t kScaleInstitutionalPaneFirst = 5;  // panes 5 to 7: institutional figures 1 to 3
 constexpr float kScaleDateGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
 
-// A running maximum and minimum from given start values; values that are not numbers take no part.
-struct ScaleRange {
-    float max;
-    float min;
-
-    void Take(float value) {
-        if (value > max)
-            max = value;
-        if (value < min)
-            min = value;
-    }
-    float Magnitude() const { return std::max(std::fabs(max), std::fabs(min)); }
-};
+// A running maximum and minimum from given start values; values that are not finite take no part.
+using ScaleRange = charts::Extent<float>;
 
 // The integer part of a volume or a magnitude, pinned inside int32 (a non-finite value gives 0).
 int64_t ScaleWhole(double value) {
@@ -165,16 +155,16 @@ void BigKLinePage::UpdateValueScale() {
     rsiRangeMin_ = rsi.min;
     dmiRangeMax_ = dmi.max;
     dmiRangeMin_ = dmi.min;
-    macdRangeMax_ = macd.Magnitude();
+    macdRangeMax_ = macd.Larger();
     macdRangeMin_ = -macdRangeMax_;
     if (minute)
         return;
-    biasRangeMax_ = static_cast<float>(ScaleWhole(bias.Magnitude()) + 1);
+    biasRangeMax_ = static_cast<float>(ScaleWhole(bias.Larger()) + 1);
     biasRangeMin_ = -biasRangeMax_;
     ScaleCentred(atr.max, atr.min, atrRangeMax_, atrRangeMin_);
     if (institutional) {
         for (size_t k = 0; k < 3; ++k) {
-            institutionalRangeMax_[k] = figures[k].Magnitude();
+            institutionalRangeMax_[k] = figures[k].Larger();
             institutionalRangeMin_[k] = -institutionalRangeMax_[k];
         }
     }

@@ -12,16 +12,12 @@
 #include <unordered_set>
 
 #include "foundation/FiniteOrZero.h"
+#include "foundation/Saturate.h"
 #include "globalfunc/Geometry.h"
 
 namespace etf {
 
 namespace {
-
-int32_t ClampToInt(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 // A sort text as a number, when the whole text is one.
 bool SortNumber(const std::string& text, double& value) {
@@ -128,7 +124,7 @@ int64_t HoldingsLayout::ContentHeight() const {
 }
 
 int32_t HoldingsLayout::ScrollRange(int32_t panelHeight) const {
-    return ClampToInt(std::max<int64_t>(0, ContentHeight() - panelHeight));
+    return SaturateInt32(std::max<int64_t>(0, ContentHeight() - panelHeight));
 }
 
 HoldingsHit HitHoldings(const HoldingsLayout& layout, int32_t scroll, int32_t y) {
@@ -169,7 +165,7 @@ int32_t SortColumnAt(const std::vector<int32_t>& widths, int32_t x) {
 
 int32_t GridScrollRange(size_t cells, int32_t cellHeight, int32_t panelHeight) {
     const int64_t gridRows = static_cast<int64_t>((cells + kGridColumns - 1) / kGridColumns);
-    return ClampToInt(std::max<int64_t>(0, gridRows * cellHeight - panelHeight));
+    return SaturateInt32(std::max<int64_t>(0, gridRows * cellHeight - panelHeight));
 }
 
 int32_t CellAt(size_t cells, int32_t left, int32_t width, int32_t height, int32_t scroll, int32_t x, int32_t y) {

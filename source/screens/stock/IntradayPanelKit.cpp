@@ -15,6 +15,7 @@
 #include "datacenter/KLineRecords.h"
 #include "datacenter/KeptSets.h"
 #include "foundation/GuardedList.h"
+#include "foundation/Saturate.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "globalfunc/MarketRules.h"
@@ -48,13 +49,6 @@ const char* const kCdpLegendFormats[kCdpLevelCount] = {
     "<font color=\"#F8C91C\">CDP: %.02f ", "<font color=\"#00FF00\">NL: %.02f ",
     "<font color=\"#007C00\">AL: %.02f "};
 
-int32_t TruncToInt(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
-                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
-}
-
 std::string SlashedDate(const std::string& key) {
     if (key.size() < 8)
         return {};
@@ -73,12 +67,12 @@ PriceRanges RangesOf(double r, double u, double d, double h, double l) {
         ranges.limitTop = static_cast<double>(1.1f) * r;
         ranges.limitBottom = static_cast<double>(0.9f) * r;
         if (h > static_cast<double>(1.1f) * r || l < static_cast<double>(0.9f) * r) {
-            const float f = static_cast<float>(TruncToInt(excursion * 10.0 + 1.0)) * 0.1f;
+            const float f = static_cast<float>(FiniteTruncToInt32(excursion * 10.0 + 1.0)) * 0.1f;
             ranges.limitTop = static_cast<double>(1.0f + f) * r;
             ranges.limitBottom = static_cast<double>(1.0f - f) * r;
         }
     }
-    const float f = std::min(0.1f, static_cast<float>(TruncToInt(excursion * 100.0 + 1.0)) / 100.0f);
+    const float f = std::min(0.1f, static_cast<float>(FiniteTruncToInt32(excursion * 100.0 + 1.0)) / 100.0f);
     ranges.tightTop = static_cast<double>(1.0f + f) * r;
     ranges.tightBottom = static_cast<double>(1.0f - f) * r;
     return ranges;

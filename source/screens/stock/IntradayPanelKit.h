@@ -71,9 +71,6 @@ constexpr size_t kCdpLevelCount = 5;
 // The legend formats of the CDP levels, each in its line's colour.
 extern const char* const kCdpLegendFormats[kCdpLevelCount];
 
-// A value for an int cast: truncated toward zero, 0 for a non-finite one, clamped to the int32 range.
-int32_t TruncToInt(double value);
-
 // "yyyymmdd..." as "yyyy/mm/dd"; empty for a text shorter than a date.
 std::string SlashedDate(const std::string& key);
 

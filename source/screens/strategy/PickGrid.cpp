@@ -3,19 +3,11 @@
 
 #include "controls/VCButton.h"
 #include "controls/VCScrollBar.h"
+#include "foundation/Saturate.h"
 #include "ui/ScreenKit.h"
 
 #include <algorithm>
 #include <utility>
-
-namespace {
-
-// Grid figures are products of layout sizes: worked out in 64 bits and held to the int range.
-int32_t PickGridClamp(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
 
 PickGridControls PickGrid::FindControls(UI* screen) {
     PickGridControls controls;
@@ -95,8 +87,8 @@ void PickGrid::LayoutCells() {
     int32_t k[2] = {0, 0};
     for (PickCell& cell : cells_) {
         int32_t& n = k[cell.side == 1 ? 1 : 0];
-        cell.x = PickGridClamp(int64_t{pitch_} * (n % columns));
-        cell.y = PickGridClamp(int64_t{rowHeight_} * (n / columns));
+        cell.x = SaturateInt32(int64_t{pitch_} * (n % columns));
+        cell.y = SaturateInt32(int64_t{rowHeight_} * (n / columns));
         cell.width = pitch_;
         cell.height = rowHeight_;
         ++n;
@@ -105,7 +97,7 @@ void PickGrid::LayoutCells() {
     if (!bar)
         return;
     const int64_t overflow = int64_t{top_} + ContentHeight(side_) - panel->height;
-    bar->max = PickGridClamp(std::max<int64_t>(overflow, 0));
+    bar->max = SaturateInt32(std::max<int64_t>(overflow, 0));
     if (rules_.pageSizeFromRow)
         bar->pageSize = rowHeight_ / 10;
     else
@@ -118,7 +110,7 @@ int32_t PickGrid::ContentHeight(int32_t side) const {
     for (const PickCell& cell : cells_)
         n += cell.side == side ? 1 : 0;
     const int64_t rows = (n + columns - 1) / columns;
-    return PickGridClamp(rows * rowHeight_);
+    return SaturateInt32(rows * rowHeight_);
 }
 
 int32_t PickGrid::GetScrollPosition() const {

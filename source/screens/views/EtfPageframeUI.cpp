@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "controls/ControlMath.h"
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/EtfPreset.h"
+#include "foundation/Saturate.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "screens/lists/StockListFeedReset.h"

@@ -9,6 +9,7 @@
 #include "datacenter/GameCenter.h"
 #include "datacenter/InstitutionalRecords.h"
 #include "datacenter/KLineRecords.h"
+#include "foundation/Saturate.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
@@ -27,13 +28,6 @@ namespace kama {
 namespace {
 
 constexpr float kKamaFar = 999999.0f;
-
-int32_t KamaWholePart(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
-                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
-}
 
 using KamaExtent = charts::Extent<double>;
 
@@ -250,7 +244,7 @@ bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& o
                       static_cast<double>(ranges.priceTop - static_cast<float>(i) * range / 5.0f));
         tick.text = text;
         tick.y = range > 0.0f
-                     ? KamaWholePart(window.panelHeight * static_cast<float>(i) * (range / 5.0f) / range)
+                     ? FiniteTruncToInt32(window.panelHeight * static_cast<float>(i) * (range / 5.0f) / range)
                      : 0;
     }
     ranges.highestIndex = extremes.highSlot;
@@ -258,11 +252,11 @@ bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& o
 
     // ---- The volume pane ----
     const int64_t unit = largestVolume < 1000 ? 100 : 1000;
-    ranges.volumeTop = KamaWholePart(static_cast<double>((largestVolume / unit + 1) * unit));
+    ranges.volumeTop = FiniteTruncToInt32(static_cast<double>((largestVolume / unit + 1) * unit));
 
     // ---- The indicator panes ----
     for (int c = 0; c < 4; ++c) {
-        ranges.corporateTop[c] = KamaWholePart(corporate[c].Larger());
+        ranges.corporateTop[c] = FiniteTruncToInt32(corporate[c].Larger());
         ranges.corporateBottom[c] = -ranges.corporateTop[c];
     }
     ranges.macdTop = static_cast<float>(macd.Larger());
@@ -274,7 +268,7 @@ bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& o
     ranges.dmiTop = static_cast<float>(dmi.max);
     ranges.dmiBottom = static_cast<float>(dmi.min);
     // Net flow in steps of 10, at most 100 either way.
-    const int64_t flow = KamaWholePart(netFlow.Larger());
+    const int64_t flow = FiniteTruncToInt32(netFlow.Larger());
     ranges.netFlowTop = static_cast<float>(std::min<int64_t>(flow / 10 * 10 + 10, 100));
     ranges.netFlowBottom = -ranges.netFlowTop;
     return true;
@@ -318,11 +312,11 @@ bool SelectBarAt(const Bars& bars, const Window& window, int32_t pointerX, float
         return false;
     pick.slot = slot;
     pick.barIndex = static_cast<int32_t>(index);
-    pick.cursorX = KamaWholePart((static_cast<double>(slot) + 0.5) * w);
+    pick.cursorX = FiniteTruncToInt32((static_cast<double>(slot) + 0.5) * w);
     const double span = static_cast<double>(priceTop) - priceBottom;
     const double close = bars[static_cast<size_t>(index)].close;
-    pick.cursorY = span > 0.0 ? KamaWholePart((priceTop - close) * window.panelHeight / span)
-                              : KamaWholePart(window.panelHeight / 2.0);
+    pick.cursorY = span > 0.0 ? FiniteTruncToInt32((priceTop - close) * window.panelHeight / span)
+                              : FiniteTruncToInt32(window.panelHeight / 2.0);
     return true;
 }
 
@@ -362,17 +356,17 @@ bool HistogramBarAt(double v, float x, float barWidth, double top, double bottom
     const float zero = ZeroLine(top, bottom, height, integerDivision);
     if (zero < 0.0f)
         return false;
-    const int32_t body = KamaWholePart(0.75 * barWidth);
-    const int32_t half = KamaWholePart(0.375 * barWidth);
-    bar.x = KamaWholePart(x - half);
+    const int32_t body = FiniteTruncToInt32(0.75 * barWidth);
+    const int32_t half = FiniteTruncToInt32(0.375 * barWidth);
+    bar.x = FiniteTruncToInt32(x - half);
     bar.width = body;
     if (v > 0.0) {
         if (top == 0.0)
             return false;
-        const int32_t h = KamaWholePart(v * zero / top);
+        const int32_t h = FiniteTruncToInt32(v * zero / top);
         bar.rising = true;
         bar.height = h;
-        bar.y = KamaWholePart(zero - h);
+        bar.y = FiniteTruncToInt32(zero - h);
         return true;
     }
     if (bottom == 0.0)
@@ -385,8 +379,8 @@ bool HistogramBarAt(double v, float x, float barWidth, double top, double bottom
         negScale = -bottom * height / (top - bottom);
     }
     bar.rising = false;
-    bar.y = KamaWholePart(zero);
-    bar.height = KamaWholePart(v * negScale / bottom);
+    bar.y = FiniteTruncToInt32(zero);
+    bar.height = FiniteTruncToInt32(v * negScale / bottom);
     return true;
 }
 

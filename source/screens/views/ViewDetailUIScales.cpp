@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "controls/VCPanel.h"
+#include "foundation/Saturate.h"
 #include "globalfunc/ChartAxis.h"
 #include "screens/stock/IndicatorKit.h"
 #include "screens/stock/PriceOverlays.h"
@@ -30,17 +31,6 @@ struct Extremes {
     }
     float LargestMagnitude() const { return any ? std::max(std::fabs(max), std::fabs(min)) : 0.0f; }
 };
-
-// Truncates toward zero into an int, saturating, so no out-of-range or non-finite float reaches a cast.
-int32_t DetailToInt(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 // A range whose series never moved would make its painter divide by zero: open it by one percent of the
 // value, or by one when the value is 0.
@@ -152,7 +142,8 @@ void ViewDetailUI::ComputeScales() {
             static_cast<double>(priceTop_) - k * (static_cast<double>(priceTop_) - priceBottom_) / 5.0;
         std::snprintf(text, sizeof text, format.c_str(), value);
         priceLabels_[static_cast<size_t>(k)].text = text;
-        priceLabels_[static_cast<size_t>(k)].y = DetailToInt(static_cast<double>(chartHeight) * k / 5.0);
+        priceLabels_[static_cast<size_t>(k)].y =
+            FiniteTruncToInt32(static_cast<double>(chartHeight) * k / 5.0);
     }
 
     if (taken.empty())
@@ -164,10 +155,10 @@ void ViewDetailUI::ComputeScales() {
         largestVolume = std::max<int64_t>(largestVolume, bar->volume);
         if (shortOn)
             for (float value : {bar->volSma5, bar->volSma10, bar->volSma20})
-                largestVolume = std::max<int64_t>(largestVolume, DetailToInt(value));
+                largestVolume = std::max<int64_t>(largestVolume, FiniteTruncToInt32(value));
         if (longOn)
             for (float value : {bar->volSma60, bar->volSma120, bar->volSma240})
-                largestVolume = std::max<int64_t>(largestVolume, DetailToInt(value));
+                largestVolume = std::max<int64_t>(largestVolume, FiniteTruncToInt32(value));
     }
     const int64_t volumeStep = largestVolume >= 1000 ? 1000 : 100;
     volumeTop_ = static_cast<int32_t>(std::min<int64_t>(volumeStep * (largestVolume / volumeStep + 1),
@@ -225,7 +216,8 @@ void ViewDetailUI::ComputeScales() {
                     [](const PriceLevel& level, float price) { return level.price <= price; });
                 if (at == priceLevels_.end() || std::fabs(at->price - pair->first) >= 0.0001f)
                     continue;
-                at->volume = DetailToInt(static_cast<double>(at->volume) + DetailToInt(pair->second));
+                at->volume =
+                    FiniteTruncToInt32(static_cast<double>(at->volume) + FiniteTruncToInt32(pair->second));
             }
             if (!priceLevels_.empty()) {
                 maxLevelVolume_ = 0;
@@ -269,7 +261,7 @@ void ViewDetailUI::ComputeScales() {
     };
     auto symmetric = [&](SubRange which, const Extremes& values, bool whole) {
         const float m = values.LargestMagnitude();
-        const float top = whole ? static_cast<float>(DetailToInt(m)) : m;
+        const float top = whole ? static_cast<float>(FiniteTruncToInt32(m)) : m;
         set(which, top, -top);
     };
     set(kRange1, kd.any ? kd.max : 0.0f, kd.any ? kd.min : 0.0f);
@@ -290,20 +282,20 @@ void ViewDetailUI::ComputeScales() {
         set(kRange9, middle + span / 2.0f, middle - span / 2.0f);
     }
     {
-        const float top = static_cast<float>(DetailToInt(bias.LargestMagnitude()) + 1);
+        const float top = static_cast<float>(FiniteTruncToInt32(bias.LargestMagnitude()) + 1);
         set(kRange10, top, -top);
     }
     symmetric(kRange12, indicator, true);
     {
         // Sub-chart 13 draws two series: `top` is the figure's top (even), `bottom` the share's top in percent.
-        int32_t figureTop = DetailToInt(figure49.any ? figure49.max : 0.0f);
+        int32_t figureTop = FiniteTruncToInt32(figure49.any ? figure49.max : 0.0f);
         if (figureTop % 2 != 0 && figureTop < std::numeric_limits<int32_t>::max())
             ++figureTop;
-        const int32_t shareTop = DetailToInt(share.any ? share.max : 0.0f) / 10 * 10 + 10;
+        const int32_t shareTop = FiniteTruncToInt32(share.any ? share.max : 0.0f) / 10 * 10 + 10;
         subRanges_[kRange13] = ValueRange{static_cast<float>(figureTop), static_cast<float>(shareTop)};
     }
     {
-        const int32_t n = netFlow.any ? DetailToInt(netFlow.LargestMagnitude()) / 10 * 10 + 10 : 100;
+        const int32_t n = netFlow.any ? FiniteTruncToInt32(netFlow.LargestMagnitude()) / 10 * 10 + 10 : 100;
         const float top = static_cast<float>(std::min(n, 100));
         subRanges_[kRangeNetFlow] = ValueRange{top, -top};
     }

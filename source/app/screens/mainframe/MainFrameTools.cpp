@@ -4,12 +4,12 @@
 #include "app/screens/mainframe/MainFrameUI.h"
 
 #include "app/screens/LoginUI.h"
-#include "controls/ControlMath.h"
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/VCObjectList.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/Saturate.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "screens/stock/ShellScreens.h"
