@@ -222,6 +222,14 @@ std::string VCListBox::CellText(const std::string& text) {
     return text.substr(0, end);
 }
 
+std::string VCListBox::ItemText(size_t index) const {
+    return index < items.size() ? CellText(items[index]) : std::string();
+}
+
+std::string VCListBox::HeaderText(size_t column) const {
+    return column < headers.size() ? CellText(headers[column]) : std::string();
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Properties
 

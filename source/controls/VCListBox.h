@@ -137,6 +137,12 @@ public:
     int32_t charHeight = 0;
     bool layoutDirty = false;
 
+    // An item's or header's text as the list draws it: without the line feed a stored list ends it with.
+    static std::string CellText(const std::string& text);
+    // Item `index`, or the header of `column`, so; empty past the end.
+    std::string ItemText(size_t index) const;
+    std::string HeaderText(size_t column) const;
+
 private:
     // The width of column c as geometry uses it: 0 for a missing or negative entry.
     int64_t ColumnWidth(int64_t column) const;
@@ -152,9 +158,6 @@ private:
     // layout scaled to the window scales the item width, and columns left at the design size clip the rows.
     // Measured columns and columns a screen set are left alone.
     void FollowItemWidth();
-    // The item's or header's text without the line feed a stored list ends it with.
-    static std::string CellText(const std::string& text);
-
     // Expires when the list is deleted, so drawing that called out to a handler can tell whether it still
     // exists.
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);

@@ -3,6 +3,7 @@
 
 #include "controls/VCPicture.h"
 #include "controls/VisualComponent.h"
+#include "globalfunc/Geometry.h"
 #include "graphics/GLDrawColour.h"
 #include "graphics/GLFunctions.h"
 #include "graphics/ShapeDisplay.h"
@@ -195,6 +196,11 @@ void GLSetColor(const float rgba[4]) {
     }
     gl::SetDrawColour(rgba[0], rgba[1], rgba[2], rgba[3]);
     gl::BlendForColour(rgba[3]);
+}
+
+void GLSetColor(const ColorValue& colour) {
+    const float rgba[4] = {colour.red, colour.green, colour.blue, colour.alpha};
+    GLSetColor(rgba);
 }
 
 void GLDrawLine(float x1, float y1, float x2, float y2, float width) {

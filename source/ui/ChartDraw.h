@@ -8,6 +8,7 @@
 class VCBitmap;
 class VCCustomPicture;
 class VisualComponent;
+struct ColorValue;
 
 // Coordinates are window pixels as floats (origin top-left, y downward) under the projection the display
 // sets for a frame. Every helper leaves no client array enabled, so no array points at memory that is gone.
@@ -42,6 +43,7 @@ inline constexpr int32_t kDashLimit = 65536;
 
 // Sets the current colour; blending is on exactly when alpha < 1.
 void GLSetColor(const float rgba[4]);
+void GLSetColor(const ColorValue& colour);
 void GLDrawLine(float x1, float y1, float x2, float y2, float width);
 // Segments over point pairs; an odd last point is left out.
 void GLDrawLines(const std::vector<ChartPoint>& points, float width);

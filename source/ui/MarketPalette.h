@@ -59,4 +59,11 @@ constexpr const char* SignHtml(double value) {
     return SignColour(value).html;
 }
 
+// A record's 0x00BBGGRR text colour (see Colour::Bgr) as an opaque colour.
+constexpr VCColor FromBgr(uint32_t colour) {
+    return VCColor(static_cast<float>(colour & 0xFF) / 255.0f,
+                   static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                   static_cast<float>((colour >> 16) & 0xFF) / 255.0f, 1.0f);
+}
+
 }  // namespace palette

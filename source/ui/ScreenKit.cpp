@@ -5,10 +5,11 @@
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
 #include "controls/VCLabel.h"
+#include "controls/VCObjectList.h"
 #include "controls/VCPanel.h"
 #include "controls/VCPicture.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "foundation/AsciiCase.h"
-#include "controls/VCObjectList.h"
 #include "foundation/StringPreset.h"
 #include "ui/CustomUI.h"
 #include "ui/UIManager.h"
@@ -114,6 +115,19 @@ void DrawPlacedClipped(VisualComponent* control, int32_t left, int32_t top) {
     control->canvas.SetClip(clip);
     control->Draw();
     control->canvas.SetClip(nullptr);
+}
+
+void DrawPlacedText(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
+    label->caption = text;
+    DrawPlacedClipped(label, left, top);
+    label->caption.clear();
+}
+
+void ClearViewer(VCHTMLViewer* viewer) {
+    if (!viewer)
+        return;
+    viewer->source.clear();
+    viewer->Reformat(false, 0);
 }
 
 void DrawAcrossBar(const int32_t area[4], const int32_t bar[4],

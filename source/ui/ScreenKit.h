@@ -23,6 +23,8 @@
 #include <vector>
 
 class CustomUI;
+class VCHTMLViewer;
+class VCLabel;
 
 // The one line at the top of a concrete screen's class body: its class name, its factory and its layout file
 // (the class name in lower case plus ".xml"). Leaves the class body public.
@@ -102,6 +104,17 @@ Control* Bind(Screen* screen, const std::string& name, Handler<Listener> handler
 }
 
 // Binds "<stem>0", "<stem>1", ... into an indexed family of controls; a missing one stays null.
+// The place of `control` in a family of controls, or -1; a null control is none of them.
+template <class Family>
+int32_t IndexIn(const Family& family, const VisualComponent* control) {
+    if (!control)
+        return -1;
+    for (size_t k = 0; k < std::size(family); ++k)
+        if (family[k] == control)
+            return static_cast<int32_t>(k);
+    return -1;
+}
+
 template <class Control, size_t N>
 void BindFamily(UI* screen, std::array<Control*, N>& controls, const char* stem) {
     for (size_t i = 0; i < N; ++i)
@@ -241,6 +254,11 @@ private:
 void DrawPlaced(VisualComponent* control, int32_t left, int32_t top);
 // The same cut at the control's own edges; the clip is the display's, so it is turned off again after.
 void DrawPlacedClipped(VisualComponent* control, int32_t left, int32_t top);
+// A label reused for every text of its kind drawn so with `text`, then emptied again so that the container's
+// own pass draws nothing of it.
+void DrawPlacedText(VCLabel* label, const std::string& text, int32_t left, int32_t top);
+// The viewer emptied: no source and nothing laid out. Nothing for a null viewer.
+void ClearViewer(VCHTMLViewer* viewer);
 // The control drawn once moved by (dx, dy) and cut at the edges of `clip` (the list its row scrolls in), then
 // put back; nothing when either is null. The clip stays set: each control of the row sets its own.
 void DrawClipped(VisualComponent* control, const VisualComponent* clip, int32_t dx, int32_t dy);

@@ -69,8 +69,5 @@ void Manual2UI::OnDrawItem(VisualComponent* sender, const VCEventArgs& args) {
         list_->canvas.MoveTo(static_cast<int32_t>(rect[0] + width / 2), static_cast<int32_t>(rect[1] + height / 2));
     }
     // An item's own line end is not drawn.
-    std::string text = list_->items[static_cast<size_t>(args.key)];
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    list_->canvas.TextOut(text);
+    list_->canvas.TextOut(list_->ItemText(static_cast<size_t>(args.key)));
 }

@@ -18,6 +18,7 @@
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 #include "ui/UIManager.h"
 
@@ -164,8 +165,7 @@ void AnalyseBrokerUI::OnVisibleChanged(bool visible) {
 
 void AnalyseBrokerUI::ClearViewers() {
     for (VCHTMLViewer* viewer : subDescriptionViewers_) {
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
+        kit::ClearViewer(viewer);
     }
 }
 

@@ -37,13 +37,6 @@ constexpr int32_t kTextYearCount = 10;
 constexpr float kCalculateStepDelay = 0.1f;
 constexpr float kCalculateGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 
-// A list item as the layout stores it keeps its line end; a caption does not.
-std::string CalculateItemText(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
 // Right-aligned and vertically centred, coloured, with the pen at the cell's right edge less the padding.
 void CalculateRightCell(VCListBox& list, const int32_t rect[4], const VCColor& colour) {
     VCCanvas& canvas = list.canvas;
@@ -273,7 +266,7 @@ void AnalyseCalculateUI::OnDayListPress(VisualComponent*, const VCEventArgs& arg
     const int64_t index = int64_t{dayListBox_->rowIndex} * kDayColumns + args.x / column;
     if (index >= static_cast<int64_t>(dayListBox_->items.size()))
         return;
-    dayButton_->caption = CalculateItemText(dayListBox_->items[static_cast<size_t>(index)]);
+    dayButton_->caption = dayListBox_->ItemText(static_cast<size_t>(index));
     dayListBox_->Hide();
     yearListBox_->Hide();
 }
@@ -284,7 +277,7 @@ void AnalyseCalculateUI::OnYearListPress(VisualComponent*, const VCEventArgs&) {
     const int32_t row = yearListBox_->rowIndex;
     if (row < 0 || static_cast<size_t>(row) >= yearListBox_->items.size())
         return;
-    yearButton_->caption = CalculateItemText(yearListBox_->items[static_cast<size_t>(row)]);
+    yearButton_->caption = yearListBox_->ItemText(static_cast<size_t>(row));
     yearListBox_->Hide();
     dayListBox_->Hide();
 }

@@ -211,7 +211,6 @@ private:
     // Counts a top-15 (219) or daily-rows (221) answer: true when it answers this panel's only request under
     // way; askAgain when it ends a run of overlapping ones.
     bool TakeBrokerReply(int32_t id, bool& askAgain);
-    void ClearViewer(VCHTMLViewer* viewer);
     static void FitColumns(VCListBox* list, std::initializer_list<float> shares);
     // A ranked list's columns: shares of its width, the name column then widened to its widest name out of
     // the ratio bars' column, which keeps half of its share.

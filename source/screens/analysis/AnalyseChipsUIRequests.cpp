@@ -11,6 +11,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -22,13 +23,6 @@ bool HeldFor(const GuardedList<T>& list, const std::string& symbol, size_t fewes
 }
 
 }  // namespace
-
-void AnalyseChipsUI::ClearViewer(VCHTMLViewer* viewer) {
-    if (!viewer)
-        return;
-    viewer->source.clear();
-    viewer->Reformat(false, 0);
-}
 
 bool AnalyseChipsUI::DailyRowsHeld() const {
     return !dailyBroker_.empty() && dailySymbol_ == Symbol() && detailNameLabel_ &&
@@ -256,8 +250,8 @@ void AnalyseChipsUI::ResetPanel(bool keepPeriod) {
     for (VCListBox* list :
          {top15BuyListBox_, top15SellListBox_, chipsViewer_, pkBuyListBox_, pkSellListBox_, detailListBox_})
         list->SetItems({});
-    ClearViewer(priceViewer_);
-    ClearViewer(stateViewer_);
+    kit::ClearViewer(priceViewer_);
+    kit::ClearViewer(stateViewer_);
     for (auto& arc : arcs_)
         arc.clear();
     OnFuncButtonClick(funcButtons_[static_cast<size_t>(std::clamp(page_, 0, 1))], VCEventArgs{});

@@ -16,12 +16,12 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
-#include "globalfunc/MarketRules.h"
 #include "globalfunc/StringUtil.h"
 #include "net/FinancialDrexoStomp.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIManager.h"
 #include "ui/charts/BarChartStack.h"
@@ -428,7 +428,7 @@ void AnalyseDrexoInductionUI::UpdateMultiPanels(float dt) {
         const int32_t kind = multiKinds_[k];
         if (kind >= 0 && kind < static_cast<int32_t>(kInductionMinutePeriods.size())) {
             KeptSets::AskNow(minuteSets_[static_cast<size_t>(kind)]);
-            if (center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31))
+            if (kit::TradingDayBetween(9, 0, 13, 31))
                 multiTimers_[k] = kInductionMinuteRefresh;
         } else if (kind == kDailyKind) {
             if (center && charts::HeldFor(center->candleChartList1, StockNo()) > kShortCandleList)

@@ -18,6 +18,7 @@
 #include "foundation/UserProfile.h"
 #include "foundation/ValueText.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 #include "ui/charts/BarChartStack.h"
 
@@ -28,13 +29,6 @@ constexpr int32_t kLayoutTapDistance = 10;  // the screen framework's drag thres
 
 // The strategy tables of the two strategy log kinds: the count's text id; names and codes follow in pairs.
 constexpr int32_t kLayoutStrategyTables[3] = {0, 20001, 20021};
-
-// A list item's text without the line end a layout's item list may leave on it.
-std::string LayoutItemText(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
 
 // `control` centred vertically in `around`.
 void LayoutCentreOn(VisualComponent* control, const VisualComponent* around) {
@@ -48,15 +42,6 @@ void LayoutShow(VisualComponent* control, bool shown) {
         control->Show();
     else
         control->Hide();
-}
-
-// The index of `control` in a family, -1 when it is not one of them.
-template <class Family>
-int32_t LayoutIndexOf(const Family& family, const VisualComponent* control) {
-    for (size_t k = 0; k < family.size(); ++k)
-        if (family[k] && family[k] == control)
-            return static_cast<int32_t>(k);
-    return -1;
 }
 
 }  // namespace
@@ -218,7 +203,7 @@ void AnalyseDrexoInductionUI::OnCheckBox(VisualComponent* sender, const VCEventA
 // Functions: the strip picks the lower pane, the list the upper one
 
 void AnalyseDrexoInductionUI::SelectFunction(VisualComponent* sender, const VCEventArgs&) {
-    const int32_t index = LayoutIndexOf(funcButtons_, sender);
+    const int32_t index = kit::IndexIn(funcButtons_, sender);
     if (index < 0)
         return;
     for (VCButton* button : funcButtons_)
@@ -244,7 +229,7 @@ void AnalyseDrexoInductionUI::OnFuncListPick(VisualComponent*, const VCEventArgs
     if (picked >= 0 && picked < static_cast<int32_t>(funcListBox_->items.size()) && picked < kFuncCount) {
         firstFunc_ = picked;
         if (funcSelectButton_)
-            funcSelectButton_->caption = LayoutItemText(funcListBox_->items[static_cast<size_t>(picked)]);
+            funcSelectButton_->caption = funcListBox_->ItemText(static_cast<size_t>(picked));
     }
     if (funcOpenButton_)
         funcOpenButton_->down = false;
@@ -296,7 +281,7 @@ void AnalyseDrexoInductionUI::OnRightButton(VisualComponent*, const VCEventArgs&
 // Modes and the trigger list
 
 void AnalyseDrexoInductionUI::SelectFilter(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t index = LayoutIndexOf(filterButtons_, sender);
+    const int32_t index = kit::IndexIn(filterButtons_, sender);
     if (index < 0 || !ControlsComplete())
         return;
     for (VCButton* button : filterButtons_)
@@ -336,7 +321,7 @@ void AnalyseDrexoInductionUI::SelectFilter(VisualComponent* sender, const VCEven
 }
 
 void AnalyseDrexoInductionUI::OnLogButton(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t index = LayoutIndexOf(logButtons_, sender);
+    const int32_t index = kit::IndexIn(logButtons_, sender);
     if (index < 0 || !ControlsComplete())
         return;
     for (VCButton* button : logButtons_)
@@ -406,7 +391,7 @@ void AnalyseDrexoInductionUI::OnStrategyListPick(VisualComponent*, const VCEvent
 // Multi-period panels
 
 void AnalyseDrexoInductionUI::OnSelectMainButton(VisualComponent* sender, const VCEventArgs&) {
-    const int32_t slot = LayoutIndexOf(selectMainButtons_, sender);
+    const int32_t slot = kit::IndexIn(selectMainButtons_, sender);
     if (slot < 0 || !listBoxes_[0])
         return;
     const bool changed = slot != selectedMainSlot_;
@@ -421,7 +406,7 @@ void AnalyseDrexoInductionUI::OnSelectMainButton(VisualComponent* sender, const 
 }
 
 void AnalyseDrexoInductionUI::OnSelectSubButton(VisualComponent* sender, const VCEventArgs&) {
-    const int32_t slot = LayoutIndexOf(selectSubButtons_, sender);
+    const int32_t slot = kit::IndexIn(selectSubButtons_, sender);
     if (slot < 0 || !listBoxes_[1])
         return;
     const bool changed = slot != selectedSubSlot_;
@@ -448,7 +433,7 @@ void AnalyseDrexoInductionUI::OnMultiListPick(VisualComponent* sender, const VCE
         list->Hide();
         return;
     }
-    const std::string caption = LayoutItemText(list->items[static_cast<size_t>(picked)]);
+    const std::string caption = list->ItemText(static_cast<size_t>(picked));
     if (periods) {
         const size_t slot = static_cast<size_t>(std::clamp(selectedMainSlot_, 0, kMultiPanelCount - 1));
         multiKinds_[slot] = picked;
@@ -464,7 +449,7 @@ void AnalyseDrexoInductionUI::OnMultiListPick(VisualComponent* sender, const VCE
 }
 
 void AnalyseDrexoInductionUI::OnMultiScroll(VisualComponent* sender, const VCEventArgs&) {
-    const int32_t slot = LayoutIndexOf(multiScrollBars_, sender);
+    const int32_t slot = kit::IndexIn(multiScrollBars_, sender);
     if (slot < 0)
         return;
     const size_t k = static_cast<size_t>(slot);

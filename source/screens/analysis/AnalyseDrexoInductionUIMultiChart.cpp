@@ -386,7 +386,7 @@ struct MultiLines {
         for (size_t k = 0; k < points.size(); ++k) {
             if (points[k].empty())
                 continue;
-            SetInductionColour(colours[k]);
+            GLSetColor(colours[k]);
             GLDrawLineStrip(points[k], 1.0f);
         }
     }

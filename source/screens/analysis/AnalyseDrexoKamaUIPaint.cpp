@@ -125,7 +125,7 @@ void AnalyseDrexoKamaUI::PaintRealTime(VisualComponent* panel) {
     for (const KamaAxisLabel& label : scales_.priceLabels) {
         GLSetColor(kKamaPriceLine);
         GLDrawLine(x, y + static_cast<float>(label.y), x + w, y + static_cast<float>(label.y), 1.0f);
-        charts::DrawTextAt(numLabel_, label.text, numLabel_->left, numTop + label.y);
+        kit::DrawPlacedText(numLabel_, label.text, numLabel_->left, numTop + label.y);
     }
     if (bars_.empty()) {
         kit::DrawOver(noDataLabels_[0], panel);
@@ -158,8 +158,8 @@ void AnalyseDrexoKamaUI::PaintRealTime(VisualComponent* panel) {
         if (!bar.axisText.empty() && gap >= dateWidth) {
             GLSetColor(kKamaHalfHourLine);
             GLDrawLine(x + c, y, x + c, y + h, 1.0f);
-            charts::DrawTextAt(dateLabel_, bar.axisText, static_cast<int32_t>(x + c - dateWidth / 2.0f),
-                                    panel->top + panel->height);
+            kit::DrawPlacedText(dateLabel_, bar.axisText, static_cast<int32_t>(x + c - dateWidth / 2.0f),
+                                panel->top + panel->height);
             gap = 0.0f;
         }
     }
@@ -222,8 +222,7 @@ void AnalyseDrexoKamaUI::PaintBig(VisualComponent* panel) {
 void AnalyseDrexoKamaUI::BigGridLine(VisualComponent* panel, float y, const std::string& text) {
     GLSetColor(kKamaGridLine);
     GLDrawLine(static_cast<float>(panel->left), y, static_cast<float>(panel->left + panel->width), y, 1.0f);
-    charts::DrawTextAt(numLabel_, text, numLabel_->left,
-                            static_cast<int32_t>(y) - numLabel_->height / 2);
+    kit::DrawPlacedText(numLabel_, text, numLabel_->left, static_cast<int32_t>(y) - numLabel_->height / 2);
 }
 
 void AnalyseDrexoKamaUI::PaintBigVolume(VisualComponent* panel, int32_t top, int32_t height) {

@@ -59,7 +59,7 @@ void DrexoLabelAt(VCLabel* label, const std::string& text, int32_t left, int32_t
     }
     if (colour)
         label->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
-    charts::DrawTextAt(label, text, left, top);
+    kit::DrawPlacedText(label, text, left, top);
 }
 
 // A legend document drawn with the pane's legend viewer, which then takes its own document back.

@@ -17,7 +17,7 @@
 #include "ui/TextIds.h"
 
 void AnalyseDrexoRealtimeChartUI::ClearDescription() {
-    charts::ClearViewer(description_);
+    kit::ClearViewer(description_);
 }
 
 // ---------------------------------------------------------------------------------------------------------

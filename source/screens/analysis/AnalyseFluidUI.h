@@ -155,21 +155,12 @@ void AddFluidBandFill(std::vector<ChartColoredVertex>& out, const std::vector<Fl
 // The averaging windows of the window buttons, in bars.
 inline constexpr std::array<int32_t, 3> kFluidWindows = {60, 120, 240};
 
-// The place of `sender` in a family of controls, or -1.
-template <class Control, size_t N>
-int32_t FluidIndexOf(const std::array<Control*, N>& family, const VisualComponent* sender) {
-    for (size_t i = 0; i < N; ++i)
-        if (family[i] && family[i] == sender)
-            return static_cast<int32_t>(i);
-    return -1;
-}
-
 // The button family pressed at `sender` (every other one up); the sender's place, or -1.
 template <size_t N>
 int32_t FluidPress(const std::array<VCButton*, N>& family, const VisualComponent* sender) {
     for (VCButton* button : family)
         button->down = button == sender;
-    return FluidIndexOf(family, sender);
+    return kit::IndexIn(family, sender);
 }
 
 // The place of the family's first button down, or -1.

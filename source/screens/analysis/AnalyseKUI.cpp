@@ -19,6 +19,7 @@
 #include "screens/stock/DayBarRecords.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 #include "ui/TextIds.h"
 
@@ -41,11 +42,6 @@ int32_t Bottom(const VisualComponent* control) {
 
 int32_t Right(const VisualComponent* control) {
     return control->left + control->width;
-}
-
-void ClearViewer(VCHTMLViewer* viewer) {
-    viewer->source.clear();
-    viewer->Reformat(false, 0);
 }
 
 }  // namespace
@@ -360,7 +356,7 @@ void AnalyseKUI::ResetView() {
     if (!ControlsComplete())
         return;
     for (VCHTMLViewer* viewer : subDescriptionViewers_)
-        ClearViewer(viewer);
+        kit::ClearViewer(viewer);
     reloadPending_ = false;
     stack_.DropCursor();
     selectedBar_ = -1;

@@ -10,7 +10,7 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
-#include "globalfunc/MarketRules.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/ScrollController.h"
 
 namespace {
@@ -91,9 +91,7 @@ void AnalyseKUI::KeepRequestSets() {
         // Asked again only while its length shows: after a failure at any hour, after a reply in the trading
         // hours of a trading day.
         data.due = [this, mode] {
-            const GameCenter* center = GameCenter::Instance();
-            const bool session =
-                center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
+            const bool session = kit::TradingDayBetween(9, 0, 13, 31);
             return barMode_ == mode && !chainStart_ && IsVisible() && !StockNo().empty() &&
                    (minuteFailed_[static_cast<size_t>(mode)] || session);
         };

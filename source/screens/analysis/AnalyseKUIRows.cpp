@@ -9,6 +9,7 @@
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "screens/stock/ButtonRow.h"
+#include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 
 namespace {
@@ -133,8 +134,7 @@ void AnalyseKUI::SelectBarMode(VisualComponent* sender, const VCEventArgs& args)
     RecheckBarIndices();
 
     for (VCHTMLViewer* viewer : subDescriptionViewers_) {
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
+        kit::ClearViewer(viewer);
     }
     for (size_t i = 0; i < 2; ++i) {
         leftButtons_[i]->Hide();

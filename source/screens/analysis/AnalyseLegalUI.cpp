@@ -19,6 +19,7 @@
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 #include "ui/TextIds.h"
 
@@ -116,8 +117,7 @@ void AnalyseLegalUI::OnVisibleChanged(bool visible) {
 
 void AnalyseLegalUI::ClearStockTexts() {
     fundsListBox_->SetItems({});
-    description_->source.clear();
-    description_->Reformat(false, 0);
+    kit::ClearViewer(description_);
 }
 
 bool AnalyseLegalUI::IsChainReply(int32_t id) const {

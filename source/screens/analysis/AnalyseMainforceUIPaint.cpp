@@ -34,14 +34,6 @@ float MapY(const VisualComponent* chart, double value, double upper, double lowe
     return static_cast<float>(chart->top + chart->height * (upper - value) / range);
 }
 
-// A layout text's line feed (kept by the list as it was stored) is not drawn.
-std::string_view MainforceCellText(const std::string& text) {
-    std::string_view view(text);
-    while (!view.empty() && (view.back() == '\n' || view.back() == '\r'))
-        view.remove_suffix(1);
-    return view;
-}
-
 }  // namespace
 
 void AnalyseMainforceUI::PaintGrid(VisualComponent* chart, const std::array<int32_t, 5>& left) {
@@ -189,14 +181,13 @@ void AnalyseMainforceUI::OnListCellPaint(VisualComponent* sender, const VCEventA
     const std::string& text = list->items[static_cast<size_t>(args.key)];
     VCCanvas& canvas = list->canvas;
     if (args.key % kTableColumns == 0) {
-        canvas.TextOut(std::string(MainforceCellText(text)));
+        canvas.TextOut(VCListBox::CellText(text));
     } else {
         float value = 0.0f;
         ParseFloat(text, value);
         if (value > 0.0f || value < 0.0f)
             canvas.font.textColor = palette::SignColour(value).Vc();
-        canvas.TextOut(value > 0.0f || value < 0.0f ? std::string(MainforceCellText(text))
-                                                    : std::string("-"));
+        canvas.TextOut(value > 0.0f || value < 0.0f ? VCListBox::CellText(text) : std::string("-"));
     }
     canvas.color =
         VCColor(kMainforceGridGrey[0], kMainforceGridGrey[1], kMainforceGridGrey[2], kMainforceGridGrey[3]);
@@ -208,7 +199,7 @@ void AnalyseMainforceUI::OnListHeaderPaint(VisualComponent* sender, const VCEven
     const auto [list, rect] = kit::DrawnHeader(sender, args);
     if (!list)
         return;
-    const std::string text(MainforceCellText(list->headers[static_cast<size_t>(args.key)]));
+    const std::string text = list->HeaderText(static_cast<size_t>(args.key));
     VCCanvas& canvas = list->canvas;
     // The text table writes a header's line break as the two characters backslash and n.
     const size_t at = text.find("\\n");

@@ -206,7 +206,7 @@ void AnalyseQuendaFluidUI::OnInfoButton2(VisualComponent* sender, const VCEventA
 void AnalyseQuendaFluidUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const int32_t index = FluidIndexOf(funcButtons_, sender);
+    const int32_t index = kit::IndexIn(funcButtons_, sender);
     for (size_t i = 0; i < funcButtons_.size(); ++i) {
         if (static_cast<int32_t>(i) == index)
             continue;

@@ -25,11 +25,6 @@ constexpr int32_t kInductionTextSignalFall = 2;
 // How long the date of a signal's time text is.
 constexpr size_t kInductionSignalDateLength = 10;
 
-VCColor InductionBgrColour(uint32_t colour) {
-    return {static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
-            static_cast<float>((colour >> 16) & 0xFF) / 255.0f, 1.0f};
-}
-
 // A label drawn with another text colour, put back however the drawing ends.
 class InductionTinted {
 public:
@@ -220,7 +215,7 @@ void AnalyseQuendaInductionUI::PaintTriggerList(VisualComponent* sender, const V
             draw(rowStamps_.line, 0, o);
         }
         {
-            InductionTinted tint(rowStamps_.name, InductionBgrColour(row.titleColour));
+            InductionTinted tint(rowStamps_.name, palette::FromBgr(row.titleColour));
             rowStamps_.name->caption = row.title;
             rowStamps_.name->Update();
             draw(rowStamps_.name, 0, o);
@@ -229,7 +224,7 @@ void AnalyseQuendaInductionUI::PaintTriggerList(VisualComponent* sender, const V
         draw(rowStamps_.state, 0, o);
         rowStamps_.time->caption = row.timeText;
         draw(rowStamps_.time, 0, o);
-        const VCColor change = InductionBgrColour(row.changeColour);
+        const VCColor change = palette::FromBgr(row.changeColour);
         {
             InductionTinted tint(rowStamps_.price, change);
             rowStamps_.price->caption = row.valueText;

@@ -28,7 +28,6 @@ constexpr float kCdpColours[AnalyseRealtimeChartUI::kCdpCount][4] = {{1.0f, 0.0f
                                                                      {0.0f, 1.0f, 0.0f, 1.0f},
                                                                      {0.0f, 0.486275f, 0.0f, 1.0f}};
 
-using charts::DrawTextAt;
 using charts::LabelPainter;
 
 }  // namespace

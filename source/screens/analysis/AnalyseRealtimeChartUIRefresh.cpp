@@ -27,7 +27,7 @@ bool IntradayListIsOf(const GuardedList<T>& list, const std::string& symbol) {
 }  // namespace
 
 void AnalyseRealtimeChartUI::ClearDescription() {
-    charts::ClearViewer(description_);
+    kit::ClearViewer(description_);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -60,14 +61,6 @@ bool ShareholderChangesHeld(const GameCenter& center, const std::string& stockNo
 
 int32_t ShareholderBottom(const VisualComponent* control) {
     return control->top + control->height;
-}
-
-template <class Control, size_t N>
-int32_t IndexOf(const std::array<Control*, N>& family, const VisualComponent* sender) {
-    for (size_t i = 0; i < N; ++i)
-        if (family[i] && family[i] == sender)
-            return static_cast<int32_t>(i);
-    return -1;
 }
 
 }  // namespace
@@ -308,7 +301,7 @@ void AnalyseShareholderUI::OnPageButton(VisualComponent* sender, const VCEventAr
         return;
     for (VCButton* button : pageButtons_)
         button->down = button == sender;
-    page_ = IndexOf(pageButtons_, sender);
+    page_ = kit::IndexIn(pageButtons_, sender);
     auto show = [](auto& family, bool on) {
         for (auto* control : family)
             control->visible = on;
@@ -339,7 +332,7 @@ void AnalyseShareholderUI::OnPageButton(VisualComponent* sender, const VCEventAr
 void AnalyseShareholderUI::OnMajorButton(VisualComponent* sender, const VCEventArgs&) {
     for (VCButton* button : majorButtons_)
         button->down = button == sender;
-    const int32_t index = IndexOf(majorButtons_, sender);
+    const int32_t index = kit::IndexIn(majorButtons_, sender);
     if (index < 0)
         return;
     majorGroup_ = index;
@@ -351,7 +344,7 @@ void AnalyseShareholderUI::OnMajorButton(VisualComponent* sender, const VCEventA
 void AnalyseShareholderUI::OnMinorButton(VisualComponent* sender, const VCEventArgs&) {
     for (VCButton* button : minorButtons_)
         button->down = button == sender;
-    const int32_t index = IndexOf(minorButtons_, sender);
+    const int32_t index = kit::IndexIn(minorButtons_, sender);
     if (index < 0)
         return;
     minorGroup_ = index;

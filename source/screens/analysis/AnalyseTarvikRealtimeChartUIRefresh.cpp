@@ -20,7 +20,7 @@
 
 void AnalyseTarvikRealtimeChartUI::ClearDescription() {
     for (VCHTMLViewer* viewer : {description_, largeNameLabel_})
-        charts::ClearViewer(viewer);
+        kit::ClearViewer(viewer);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -425,8 +425,7 @@ void AnalyseTarvikWavebandUI::ClearViewers() {
     for (VCHTMLViewer* viewer : {summaryViewer_, subDescriptionViewer0_, subDescriptionViewer1_}) {
         if (!viewer)
             continue;
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
+        kit::ClearViewer(viewer);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/ChartDraw.h"
+#include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
@@ -80,8 +81,7 @@ void DayKLinePanel::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change
     if (change == SelectedStock::Change::kStock) {
         ResetForStock();
         ClearStockTexts();
-        descriptionViewer_->source.clear();
-        descriptionViewer_->Reformat(false, 0);
+        kit::ClearViewer(descriptionViewer_);
     } else if (change == SelectedStock::Change::kQuote && RowCount() > 0) {
         MergeLiveQuote();
         // The merged bar may be new, or reach past the window's price range.

@@ -121,13 +121,6 @@ void ShowChartsEmpty(std::span<VCLabel* const> noDataLabels) {
     }
 }
 
-void ClearViewer(VCHTMLViewer* viewer) {
-    if (!viewer)
-        return;
-    viewer->source.clear();
-    viewer->Reformat(false, 0);
-}
-
 void ScrollListTo(VCListBox* list, bool end) {
     if (list && list->verticalBar)
         list->verticalBar->position = end ? list->verticalBar->max : 0;

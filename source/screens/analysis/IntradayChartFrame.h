@@ -84,8 +84,6 @@ int32_t DayResetCaption();
 // A notice of minute bars without any: the price and volume panes' labels (the first and the third) read
 // "no data"; the others are left.
 void ShowChartsEmpty(std::span<VCLabel* const> noDataLabels);
-// The viewer emptied and laid out again; nothing for null.
-void ClearViewer(VCHTMLViewer* viewer);
 // The list's vertical bar to its top or its end; nothing without a list or a bar.
 void ScrollListTo(VCListBox* list, bool end);
 

@@ -20,6 +20,7 @@
 #include "screens/stock/AnalysisPanelKit.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/charts/BarChartStack.h"
 
 namespace {
@@ -27,13 +28,6 @@ namespace {
 // The width the window's bars share: the shown chart panel's, none without one.
 int32_t BondPaneWidth(const VisualComponent* chart) {
     return chart ? chart->width : 0;
-}
-
-void BondEmptyViewer(VCHTMLViewer* viewer) {
-    if (!viewer)
-        return;
-    viewer->source.clear();
-    viewer->Reformat(false, 0);
 }
 
 // The chain: K-line rows, corporate rows, indicator rows, then the screen's last step and the bars. A failure
@@ -218,9 +212,9 @@ void BondChartPanel::ResetForShow() {
 }
 
 void BondChartPanel::ResetForStock() {
-    BondEmptyViewer(quoteViewer_);
-    BondEmptyViewer(legendViewer_);
-    BondEmptyViewer(cardViewer_);
+    kit::ClearViewer(quoteViewer_);
+    kit::ClearViewer(legendViewer_);
+    kit::ClearViewer(cardViewer_);
     bars_.clear();
     bondCode_.clear();
     bondTabs_.clear();

@@ -32,11 +32,6 @@ constexpr size_t kBondMa20Colour = 2;
 constexpr size_t kBondMa240Colour = 5;
 constexpr size_t kBondCursorColour = 28;
 
-void BondSetColour(const ColorValue& c) {
-    const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
-    GLSetColor(rgba);
-}
-
 // Two triangles of a rectangle: (left, top), (left, bottom), (right, bottom) and (left, top), (right,
 // bottom), (right, top).
 void BondAddBox(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom,
@@ -125,11 +120,11 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
     PaintEventBands(left, top, volumeBottom, false);
     GLDrawColoredTriangles(candles);
     if (!ma20.empty()) {
-        BondSetColour(palette_[kBondMa20Colour]);
+        GLSetColor(palette_[kBondMa20Colour]);
         GLDrawLineStrip(ma20, 1.0f);
     }
     if (!ma240.empty()) {
-        BondSetColour(palette_[kBondMa240Colour]);
+        GLSetColor(palette_[kBondMa240Colour]);
         GLDrawLineStrip(ma240, 1.0f);
     }
     sender->canvas.SetClip(nullptr);
@@ -160,7 +155,7 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
     if (SkipsOutside() && (k + w / 2 < 0.0f || k - w / 2 > chartWidth + 0.5f))
         return;
     const BondIndicatorBar& bar = bars_[static_cast<size_t>(first + cursorIndex)];
-    BondSetColour(palette_[kBondCursorColour]);
+    GLSetColor(palette_[kBondCursorColour]);
     GLDrawLine(left + k, top, left + k, volumeBottom, 1.0f);
     GLDrawLine(left, y(bar.close), left + width, y(bar.close), 1.0f);
     int32_t readLeft = cursorX_ - xPanel_->width / 2 + sender->left;
@@ -216,7 +211,7 @@ void BondChartPanel::PaintSubCharts(VisualComponent* sender, const VCEventArgs&)
     if (SkipsOutside() && !stack_.SlotOnPane(cursorIndex, ChartWidth(), 0.5f))
         return;
     const float k = stack_.SlotCentre(cursorIndex);
-    BondSetColour(palette_[kBondCursorColour]);
+    GLSetColor(palette_[kBondCursorColour]);
     const float x = static_cast<float>(chart->left) + k;
     GLDrawLine(x, static_cast<float>(sender->top), x, static_cast<float>(sender->top + sender->height), 1.0f);
 }

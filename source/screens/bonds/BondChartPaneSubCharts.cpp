@@ -38,11 +38,6 @@ constexpr size_t kSubBias = 31;
 // The induction panel's one-sided figures.
 constexpr charts::Rgba8 kSubPeakBytes{0x11, 0xA9, 0xD1, 0xFF};
 
-void SubSetColour(const ColorValue& c) {
-    const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
-    GLSetColor(rgba);
-}
-
 // A whole number for a label; what is not finite or does not fit never reaches the cast.
 int32_t SubWholeLabel(double value) {
     if (!std::isfinite(value))
@@ -403,7 +398,7 @@ void BondChartPanel::PaintBondCandles(VisualComponent* panel, int32_t yOffset, i
     for (size_t k = 0; k < 3; ++k) {
         if (averages[k].empty())
             continue;
-        SubSetColour(palette_[colours[k]]);
+        GLSetColor(palette_[colours[k]]);
         GLDrawLineStrip(averages[k], 1.0f);
     }
 }

@@ -13,7 +13,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
-#include "globalfunc/MarketRules.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/TextIds.h"
 
 namespace bonds {
@@ -292,8 +292,7 @@ std::string BrannicQuoteBody() {
 }
 
 bool InBrannicQuoteHours() {
-    const GameCenter* center = GameCenter::Instance();
-    return center && center->isTradingDay && IsNowAtOrAfter(8, 30) && IsNowAtOrBefore(13, 35);
+    return kit::TradingDayBetween(8, 30, 13, 35);
 }
 
 }  // namespace bonds

@@ -14,6 +14,7 @@
 #include "globalfunc/MarketRules.h"
 #include "screens/lists/ViewStockUI.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -85,7 +86,7 @@ void ConvertibleBondBrannicStgUI::Update(float dt) {
         GameCenter* center = GameCenter::Instance();
         if (center) {
             KeptSets::AskNow(todaySet_);
-            if (center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 35))
+            if (kit::TradingDayBetween(9, 0, 13, 35))
                 todayCountdown_ = kTodayPeriod;
         }
     }

@@ -9,10 +9,10 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
-#include "globalfunc/MarketRules.h"
 #include "screens/industry/IndustryButtons.h"
 #include "screens/lists/ViewStockUI.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/LayoutScaling.h"
 #include "ui/PageHost.h"
 #include "ui/UIMessage.h"
@@ -311,7 +311,7 @@ void IndustryPageframeUI::Update(float dt) {
     if (kit::RunsOut(rankingCountdown_, dt)) {
         KeptSets::AskNow(longRankingSet_);
         // Outside the session the ranking is asked once; a button or a show asks again.
-        if (center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 29))
+        if (kit::TradingDayBetween(9, 0, 13, 29))
             rankingCountdown_ = kRankingPeriod;
     }
 }

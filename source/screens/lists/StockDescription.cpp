@@ -44,10 +44,7 @@ void StockDescription::Bind(VCHTMLViewer* viewer, VisualComponent* limitPanel) {
 }
 
 void StockDescription::Clear() {
-    if (viewer_) {
-        viewer_->source.clear();
-        viewer_->Reformat(false, 0);
-    }
+    kit::ClearViewer(viewer_);
 }
 
 void StockDescription::HideLimitPanel() {

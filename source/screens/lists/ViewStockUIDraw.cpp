@@ -41,12 +41,6 @@ VCColor ToColor(const float rgba[4]) {
     return {rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
-// 0x00BBGGRR as an opaque colour.
-VCColor PackedColour(uint32_t colour) {
-    return {static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
-            static_cast<float>((colour >> 16) & 0xFF) / 255.0f, 1.0f};
-}
-
 // A scout signal's beans come as its side's letter once per signal of the stock ("l" long, "s" short); the
 // letters mean nothing to a member, so each is drawn as a dot in its side's colour.
 std::string BeanDots(const std::string& letters, VCColor& colour) {
@@ -179,7 +173,7 @@ void ViewStockUI::DrawRow(VisualComponent* panel, MyStockInfo* row, int32_t dx, 
         plate->color = saved;
     }
 
-    const VCColor colour = PackedColour(row->colour);
+    const VCColor colour = palette::FromBgr(row->colour);
     if (c_.priceLabel)
         c_.priceLabel->font.textColor = colour;
     DrawLabelAt(c_.priceLabel, row->priceText, dx, dy);
@@ -208,7 +202,7 @@ void ViewStockUI::DrawRow(VisualComponent* panel, MyStockInfo* row, int32_t dx, 
     // rather than written under it.
     if (!row->brokerText.empty()) {
         if (c_.brokerLabel)
-            c_.brokerLabel->font.textColor = PackedColour(row->brokerColour);
+            c_.brokerLabel->font.textColor = palette::FromBgr(row->brokerColour);
         DrawLabelAt(c_.brokerLabel, row->brokerText, dx, dy);
     } else {
         if (!row->epsText.empty())

@@ -5,11 +5,11 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/JsonDoc.h"
 #include "foundation/StringPreset.h"
-#include "globalfunc/MarketRules.h"
 #include "globalfunc/StringUtil.h"
 #include "net/FinancialDrexoStomp.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
@@ -33,11 +33,6 @@ constexpr float kBatchGather = 0.3f;
 constexpr float kMatchPeriod = 60.0f;
 // The body of a symbol list without symbols, which the data centre does not send.
 constexpr char kEmptySymbols[] = "{\"symbols\":[]}";
-
-bool InSession() {
-    const GameCenter* center = GameCenter::Instance();
-    return center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 35);
-}
 
 // Queues a number for a batch; the first number of an idle batch starts its gathering countdown.
 void QueueListBatchNumber(std::set<std::string>& queued, const std::set<std::string>& asked, float& countdown,
@@ -105,7 +100,7 @@ void ViewStockUI::UpdateRows(float dt) {
             row.quoteSubscriptionId = id;
         } else if (!row.exchange.empty()) {
             if (kit::RunsOut(row.barsCountdown, dt)) {
-                if (!row.barsLoaded || InSession()) {
+                if (!row.barsLoaded || kit::TradingDayBetween(9, 0, 13, 35)) {
                     QueueListBatchNumber(minuteBarSymbols_, minuteBarsAsked_, delays_.minuteBarsGather,
                                          row.stockNo);
                 }
@@ -303,7 +298,7 @@ void ViewStockUI::KeepRequests() {
     };
     match.firstDelay = KeptSets::kOnDemand;
     match.period = kMatchPeriod;
-    match.due = [this] { return HasMatchSymbols() && (matchRetry_ || InSession()); };
+    match.due = [this] { return HasMatchSymbols() && (matchRetry_ || kit::TradingDayBetween(9, 0, 13, 35)); };
     match.changed = [this] {
         matchRetry_ = false;
         ApplyMatchList();
@@ -322,7 +317,9 @@ void ViewStockUI::KeepRequests() {
     };
     first.firstDelay = KeptSets::kOnDemand;
     first.period = kMatchPeriod;
-    first.due = [this] { return !strategySymbols_.empty() && (tarvikRetry_ || InSession()); };
+    first.due = [this] {
+        return !strategySymbols_.empty() && (tarvikRetry_ || kit::TradingDayBetween(9, 0, 13, 35));
+    };
     first.changed = [this] {
         tarvikRetry_ = false;
         ApplyTarvik0905Matches();

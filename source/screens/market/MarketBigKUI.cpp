@@ -24,6 +24,7 @@
 #include "screens/stock/FeedSlots.h"
 #include "screens/stock/IndexChartPanels.h"
 #include "screens/stock/IntradayPanelKit.h"
+#include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
@@ -53,15 +54,6 @@ bool BigKFeedIdIs(const UIMessage& message, const std::string& id) {
 bool BigKIsMinuteBarMessage(int32_t id) {
     return std::find(std::begin(kBigKMinuteReplies), std::end(kBigKMinuteReplies), id) !=
            std::end(kBigKMinuteReplies);
-}
-
-template <class Control, size_t N>
-int32_t BigKIndexOf(const std::array<Control*, N>& family, const VisualComponent* sender) {
-    for (size_t i = 0; i < N; ++i) {
-        if (sender && family[i] == sender)
-            return static_cast<int32_t>(i);
-    }
-    return -1;
 }
 
 // The trading window in which the minute bars are polled again, on the market clock.
@@ -481,7 +473,7 @@ void BigKLinePage::KeepRequests() {
 void BigKLinePage::SelectPane(VisualComponent* sender) {
     if (!ControlsBound())
         return;
-    const int32_t pane = BigKIndexOf(funcButtons_, sender);
+    const int32_t pane = kit::IndexIn(funcButtons_, sender);
     for (int32_t k = 0; k < kPaneCount; ++k) {
         if (k != pane)
             funcButtons_[static_cast<size_t>(k)]->down = false;
@@ -496,7 +488,7 @@ void BigKLinePage::SelectPane(VisualComponent* sender) {
 void BigKLinePage::SelectMinute(VisualComponent* sender) {
     if (!ControlsBound())
         return;
-    const int32_t k = BigKIndexOf(minuteButtons_, sender);
+    const int32_t k = kit::IndexIn(minuteButtons_, sender);
     for (int32_t i = 0; i < periods::kShortRowMinuteCount; ++i) {
         if (i != k)
             minuteButtons_[static_cast<size_t>(i)]->down = false;

@@ -41,12 +41,6 @@ struct MarketInductFutureFeed : IndexChartScreen {
     using IndexChartScreen::SubscribeFutureTopic;
 };
 
-std::string MarketInductItemText(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
 template <class T>
 MarketInductionUI::ListStamp MarketInductStampOf(const GuardedList<T>& list) {
     GuardedListLock lock(list);
@@ -403,8 +397,7 @@ void MarketTxfInductionUI::ApplySelectedItem(VisualComponent*, const VCEventArgs
     if (function >= 0 && picked < static_cast<int32_t>(funcListBox_->items.size())) {
         upperFunction_ = function;
         if (funcSelectButton_)
-            funcSelectButton_->caption =
-                MarketInductItemText(funcListBox_->items[static_cast<size_t>(picked)]);
+            funcSelectButton_->caption = funcListBox_->ItemText(static_cast<size_t>(picked));
     }
     if (funcOpenButton_)
         funcOpenButton_->down = false;

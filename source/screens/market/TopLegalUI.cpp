@@ -72,15 +72,6 @@ GameCenter* TopLegalCenter() {
     return GameCenter::Instance();
 }
 
-template <size_t N>
-int32_t TopLegalIndexOf(const std::array<VCButton*, N>& buttons, const VisualComponent* sender) {
-    for (size_t i = 0; i < N; ++i) {
-        if (sender && buttons[i] == sender)
-            return static_cast<int32_t>(i);
-    }
-    return -1;
-}
-
 const StockPreset* TopLegalFindStock(const std::string& code) {
     return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(code));
 }
@@ -242,7 +233,7 @@ void TopLegalUI::KeepSources() {
 // Mode, tab and range
 
 void TopLegalUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
-    const int32_t mode = TopLegalIndexOf(funcButtons_, sender);
+    const int32_t mode = kit::IndexIn(funcButtons_, sender);
     if (mode >= 0)
         SelectMode(mode);
 }
@@ -336,7 +327,7 @@ void TopLegalUI::SetTab(int32_t tab) {
 }
 
 void TopLegalUI::OnPageButton(VisualComponent* sender, const VCEventArgs&) {
-    const int32_t tab = TopLegalIndexOf(pageButtons_, sender);
+    const int32_t tab = kit::IndexIn(pageButtons_, sender);
     if (tab >= 0)
         SelectTab(tab);
 }
@@ -373,7 +364,7 @@ void TopLegalUI::SetRange(int32_t range) {
 }
 
 void TopLegalUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
-    SelectRange(TopLegalIndexOf(dateButtons_, sender));
+    SelectRange(kit::IndexIn(dateButtons_, sender));
 }
 
 void TopLegalUI::SelectRange(int32_t range) {

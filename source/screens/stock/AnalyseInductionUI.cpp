@@ -17,10 +17,10 @@
 #include "datacenter/KeptSets.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
-#include "globalfunc/MarketRules.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
@@ -37,22 +37,6 @@ std::unique_ptr<CustomUI> MakeInductionPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseInductionUI>(&stock);
 }
 
-// A list item's text without the line end a layout's item list may leave on it.
-std::string InductItemText(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
-// The index of `control` in a family, -1 when it is not one of them.
-template <class Family>
-int32_t InductIndexOf(const Family& family, const VisualComponent* control) {
-    for (size_t k = 0; k < family.size(); ++k)
-        if (family[k] && family[k] == control)
-            return static_cast<int32_t>(k);
-    return -1;
-}
-
 // The chain: K-line rows, corporate rows, the high/low marks, then the chart. The marks carry no stock name
 // and a change of stock does not empty them: one held could be another stock's, so they are asked again for
 // every chain. They travel with the Marrowin token: a 401 renews that one (renewing the data token would not
@@ -66,11 +50,6 @@ const InductionStep kStockInductionChain[] = {
      .send = [](GameCenter& center, const std::string& stockNo,
                 const std::string& tag) { return center.RequestMarrowinHighLow(stockNo, true, tag); }},
 };
-
-bool InductTradingHours() {
-    const GameCenter* center = GameCenter::Instance();
-    return center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 35);
-}
 
 }  // namespace
 
@@ -244,7 +223,7 @@ KeptData AnalyseInductionUI::ChainSet(const char* what, int32_t message, KeptTok
 
 void AnalyseInductionUI::AskHistory() {
     // Asked in trading hours, it is asked again in a minute; outside them once per show, stock or day.
-    historyRepeats_ = InductTradingHours();
+    historyRepeats_ = kit::TradingDayBetween(9, 0, 13, 35);
     if (historyRepeats_)
         historyCountdown_ = kHistoryRefresh;
     KeptSets::AskNow(historySet_);
@@ -376,7 +355,7 @@ void AnalyseInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
 }
 
 void AnalyseInductionUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
-    const int32_t index = InductIndexOf(funcButtons_, sender);
+    const int32_t index = kit::IndexIn(funcButtons_, sender);
     if (index < 0)
         return;
     for (VCButton* button : funcButtons_)
@@ -400,7 +379,7 @@ void AnalyseInductionUI::ApplySelectedItem(VisualComponent*, const VCEventArgs&)
     if (picked >= 0 && picked < static_cast<int32_t>(funcListBox_->items.size()) && picked < kFunctionCount) {
         upperFunction_ = picked;
         if (funcSelectButton_)
-            funcSelectButton_->caption = InductItemText(funcListBox_->items[static_cast<size_t>(picked)]);
+            funcSelectButton_->caption = funcListBox_->ItemText(static_cast<size_t>(picked));
     }
     if (funcOpenButton_)
         funcOpenButton_->down = false;

@@ -71,11 +71,6 @@ std::string InductSummaryCloseMark(float close, float average, bool hasPrevious)
     return texts::Of(close > average ? texts::kRiseMark : texts::kFallMark);
 }
 
-VCColor InductSummaryBgrColour(uint32_t colour) {
-    return {static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
-            static_cast<float>((colour >> 16) & 0xFF) / 255.0f, 1.0f};
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -393,7 +388,7 @@ void AnalyseInductionUI::PaintItemList(VisualComponent* sender, const VCEventArg
         } else {
             draw(rowStamps_.line, y);
         }
-        const VCColor nameColour = InductSummaryBgrColour(row.titleColour);
+        const VCColor nameColour = palette::FromBgr(row.titleColour);
         rowStamps_.name->font.textColor = nameColour;
         rowStamps_.name->caption = row.title;
         rowStamps_.name->Update();
@@ -405,7 +400,7 @@ void AnalyseInductionUI::PaintItemList(VisualComponent* sender, const VCEventArg
             rowStamps_.time->caption = row.timeText;
             draw(rowStamps_.time, y);
         }
-        const VCColor changeColour = InductSummaryBgrColour(row.changeColour);
+        const VCColor changeColour = palette::FromBgr(row.changeColour);
         rowStamps_.price->font.textColor = changeColour;
         rowStamps_.price->caption = row.valueText;
         draw(rowStamps_.price, y);

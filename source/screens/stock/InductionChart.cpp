@@ -18,6 +18,7 @@
 #include "globalfunc/Geometry.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/ChartDraw.h"
+#include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 #include "ui/charts/ChartKit.h"
@@ -65,15 +66,9 @@ bool PlaceInductionLiveMatch(IndicatorBar& newest, IndicatorBar& today, const ch
     return &bar == &newest;
 }
 
-void SetInductionColour(const ColorValue& c) {
-    const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
-    GLSetColor(rgba);
-}
-
 void ClearInductionViewers(std::span<VCHTMLViewer* const> viewers) {
     for (VCHTMLViewer* viewer : viewers) {
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
+        kit::ClearViewer(viewer);
     }
 }
 
@@ -494,7 +489,7 @@ void InductionChartUI::DrawMarkLine(VisualComponent& pane, const std::vector<Cha
 
 void InductionChartUI::DrawCursorCross(const VisualComponent& pane, float x, float top, float y,
                                        const ColorValue& colour) {
-    SetInductionColour(colour);
+    GLSetColor(colour);
     GLDrawLine(x, top, x, static_cast<float>(BottomOf(volumePanel_)), 1.0f);
     GLDrawLine(static_cast<float>(pane.left), y, static_cast<float>(pane.left + pane.width), y, 1.0f);
     DrawAxisStamps(pane, x, y);

@@ -212,9 +212,6 @@ struct TriggerRowStamps {
     VCLabel* change = nullptr;
 };
 
-// Sets the drawing colour.
-void SetInductionColour(const ColorValue& colour);
-
 // Empties the viewers' texts.
 void ClearInductionViewers(std::span<VCHTMLViewer* const> viewers);
 

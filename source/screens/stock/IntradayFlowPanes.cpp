@@ -40,13 +40,6 @@ std::string FlowColourTag(double q) {
     return std::string("<font color=\"") + palette::SignHtml(q) + "\">";
 }
 
-// A label reused for every scale text; emptied again so the container's own pass draws nothing of it.
-void FlowDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
-    label->caption = text;
-    kit::DrawPlacedClipped(label, left, top);
-    label->caption.clear();
-}
-
 // The lower pane's bands: each a title above it, a white zero line, grid lines at its top and bottom with
 // the scale texts on them; returns the zero line of each band and their half height. A band lower than a
 // text shows its top text alone: the bottom one, the same figure negated, would be drawn over it.
@@ -81,11 +74,11 @@ void FlowPaintBandFrame(const charts::PaneControls& c, const std::vector<HTMLDoc
         GLSetColor(kFlowGrid);
         GLDrawLine(left, top, right, top, 1.0f);
         GLDrawLine(left, top + 2.0f * half, right, top + 2.0f * half, 1.0f);
-        FlowDrawTextAt(numLabel, upTexts[k], numLabel->left,
-                       static_cast<int32_t>(top) - numLabel->height / 2);
+        kit::DrawPlacedText(numLabel, upTexts[k], numLabel->left,
+                            static_cast<int32_t>(top) - numLabel->height / 2);
         if (bothTexts)
-            FlowDrawTextAt(numLabel, downTexts[k], numLabel->left,
-                           static_cast<int32_t>(top + 2.0f * half) - numLabel->height / 2);
+            kit::DrawPlacedText(numLabel, downTexts[k], numLabel->left,
+                                static_cast<int32_t>(top + 2.0f * half) - numLabel->height / 2);
         HTMLDocument* own = title->GetDocument();
         const int32_t layoutHeight = title->height;
         title->SetDocument(documents[k], true);

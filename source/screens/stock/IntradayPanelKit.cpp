@@ -511,17 +511,11 @@ void PaintCrosshair(const charts::IntradayChart& chart, float x, float y, float 
                            static_cast<int32_t>(y) - boxes.yLabel->height / 2);
 }
 
-void DrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
-    label->caption = text;
-    kit::DrawPlacedClipped(label, left, top);
-    label->caption.clear();
-}
-
 charts::ChartTextPainter LabelPainter(VCLabel* label) {
     return [label](const std::string& text, int32_t left, int32_t top, const float* colour) {
         if (colour)
             label->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
-        DrawTextAt(label, text, left, top);
+        kit::DrawPlacedText(label, text, left, top);
     };
 }
 

@@ -212,8 +212,6 @@ struct CrosshairBoxes {
 void PaintCrosshair(const charts::IntradayChart& chart, float x, float y, float lineTop, int32_t chartBottom,
                     const CrosshairBoxes& boxes);
 
-// A label reused for every text of its kind; emptied again so the container's own pass draws nothing of it.
-void DrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top);
 // The pane's texts drawn with a reused label, in the colour the pane gives or the label's own.
 charts::ChartTextPainter LabelPainter(VCLabel* label);
 

@@ -18,6 +18,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/StockInfo.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
@@ -95,12 +96,6 @@ std::string SlashedMinute(const std::string& raw) {
 int32_t SelectedStockRole() {
     const GameCenter* center = GameCenter::Instance();
     return center ? center->serverRole : -1;
-}
-
-bool SelectedStockTradingDayBetween(int32_t fromHour, int32_t fromMinute, int32_t toHour, int32_t toMinute) {
-    const GameCenter* center = GameCenter::Instance();
-    return center && center->isTradingDay && IsNowAtOrAfter(fromHour, fromMinute) &&
-           IsNowAtOrBefore(toHour, toMinute);
 }
 
 // The subscription id a feed message names: the copy of the text it owns.
@@ -611,7 +606,7 @@ void SelectedStock::KeepRequests() {
     bars.firstDelay = kSoon;
     bars.period = kMinuteBarPeriod;
     // Once built, the day's bars are asked again only while it trades.
-    bars.due = [this] { return Subscribed() && (!minuteBarsReady_ || SelectedStockTradingDayBetween(9, 0, 13, 35)); };
+    bars.due = [this] { return Subscribed() && (!minuteBarsReady_ || kit::TradingDayBetween(9, 0, 13, 35)); };
     bars.changed = [this] { BuildMinuteBars(); };
     bars.failed = report;
     minuteBarsSet_ = keeps_.Keep(std::move(bars));
@@ -647,7 +642,7 @@ void SelectedStock::KeepRequests() {
     estimate.untagged = true;
     estimate.firstDelay = kSoon;
     estimate.period = kEstimatePeriod;
-    estimate.due = [this] { return Subscribed() && SelectedStockTradingDayBetween(9, 16, 13, 35); };
+    estimate.due = [this] { return Subscribed() && kit::TradingDayBetween(9, 16, 13, 35); };
     estimate.changed = [this] { UpdateEstimateText(); };
     estimate.failed = report;
     estimateSet_ = keeps_.Keep(std::move(estimate));
@@ -724,7 +719,7 @@ void SelectedStock::KeepStrategyChain(float firstDelay) {
         if (i == kStep907) {
             // Once, then every minute while it trades.
             data.period = kJokerRepeat;
-            data.due = [this] { return !joker907Asked_ || SelectedStockTradingDayBetween(9, 0, 13, 30); };
+            data.due = [this] { return !joker907Asked_ || kit::TradingDayBetween(9, 0, 13, 30); };
         }
         const int32_t next = i + 1;
         data.changed = [this, next] {

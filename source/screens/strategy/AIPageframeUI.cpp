@@ -7,10 +7,10 @@
 #include "datacenter/RecordReading.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
-#include "globalfunc/MarketRules.h"
 #include "globalfunc/StringUtil.h"
 #include "net/FinancialDrexoStomp.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/TradingHours.h"
 
 #include <algorithm>
 #include <iterator>
@@ -330,8 +330,7 @@ void AIPageframeUI::RebuildRows(int32_t side) {
 // Requests and topics
 
 bool AIPageframeUI::InRefreshWindow() {
-    const GameCenter* center = GameCenter::Instance();
-    return center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 35);
+    return kit::TradingDayBetween(9, 0, 13, 35);
 }
 
 void AIPageframeUI::KeepChain(int32_t side, float firstDelay) {

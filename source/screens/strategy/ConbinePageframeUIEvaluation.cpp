@@ -7,8 +7,8 @@
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
 #include "foundation/StringPreset.h"
-#include "globalfunc/MarketRules.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/PageHost.h"
 
 #include <algorithm>
@@ -153,8 +153,7 @@ bool ConbinePageframeUI::ReadStockNumbers(const std::string& body, std::string& 
 }
 
 bool ConbinePageframeUI::InConditionWindow() {
-    const GameCenter* center = GameCenter::Instance();
-    return center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 35);
+    return kit::TradingDayBetween(9, 0, 13, 35);
 }
 
 // ---------------------------------------------------------------------------------------------------------

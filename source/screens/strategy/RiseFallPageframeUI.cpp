@@ -6,9 +6,9 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
-#include "globalfunc/MarketRules.h"
 #include "screens/lists/StockListFeedReset.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/TradingHours.h"
 #include "screens/stock/TrendSeries.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
@@ -148,8 +148,7 @@ void RiseFallPageframeUI::OnClose() {
 }
 
 bool RiseFallPageframeUI::InCountWindow() {
-    const GameCenter* center = GameCenter::Instance();
-    return center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
+    return kit::TradingDayBetween(9, 0, 13, 31);
 }
 
 void RiseFallPageframeUI::OnVisibleChanged(bool visible) {

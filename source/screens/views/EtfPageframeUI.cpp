@@ -49,9 +49,8 @@ void FitFundColumns(VCListBox* list) {
     std::vector<int64_t> need(columns, 0);
     VCCanvas& canvas = list->canvas;
     const VCFontStyle saved = canvas.font;
-    const auto widen = [&](size_t column, std::string text) {
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
+    const auto widen = [&](size_t column, const std::string& cell) {
+        const std::string text = VCListBox::CellText(cell);
         int32_t w = 0;
         int32_t h = 0;
         if (canvas.TextExtent(text, &w, &h))

@@ -25,16 +25,6 @@ double EtfShown(float value) {
     return std::isfinite(value) ? static_cast<double>(value) : 0.0;
 }
 
-// A header text as the layout stores it, without the line feed that ends it.
-std::string EtfHeaderText(const VCListBox& list, size_t column) {
-    if (column >= list.headers.size())
-        return {};
-    std::string text = list.headers[column];
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
 // The label's font centred both ways for one cell, put back however the drawing ends.
 class EtfCentredFont {
 public:
@@ -271,7 +261,7 @@ void EtfPageframeUI::DrawIndustryHeaderCell(VisualComponent* sender, const VCEve
         return;
     const auto* rect = static_cast<const int32_t*>(args.data);
     const size_t column = static_cast<size_t>(args.key) % 3;
-    const std::string text = EtfHeaderText(*list, column);
+    const std::string text = list->HeaderText(column);
     VCCanvas& canvas = list->canvas;
     const int32_t width = rect[2] - rect[0], height = rect[3] - rect[1];
     if (column == 0) {
@@ -294,7 +284,7 @@ void EtfPageframeUI::DrawConstituentHeaderCell(VisualComponent* sender, const VC
         return;
     const auto* rect = static_cast<const int32_t*>(args.data);
     const size_t column = static_cast<size_t>(args.key) % 4;
-    const std::string text = EtfHeaderText(*list, column);
+    const std::string text = list->HeaderText(column);
     if (column == 0) {
         DrawCellText(*list, rect, text, kAlignLeft);
         return;

@@ -26,6 +26,7 @@
 #include "screens/stock/QuoteFeedReset.h"
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/ShellServices.h"
 #include "ui/TextIds.h"
 
@@ -285,11 +286,9 @@ void ViewBrowseUI::SetStock(const std::string& symbol) {
 void ViewBrowseUI::ClearShownStock() {
     if (!ControlsComplete())
         return;
-    mainViewer_->source.clear();
-    mainViewer_->Reformat(false, 0);
+    kit::ClearViewer(mainViewer_);
     limitPanel_->Hide();
-    description_->source.clear();
-    description_->Reformat(false, 0);
+    kit::ClearViewer(description_);
     detailListBox_->SetItems({});
     priceLabels_.assign(kPriceLabelCount, ChartLabel{});
 }
@@ -353,8 +352,7 @@ void ViewBrowseUI::OnVisibleChanged(bool visible) {
     liveTick_ = BrowseTick();
     liveTick_.seconds = -1;
     rebuildTradeList_ = true;
-    description_->source.clear();
-    description_->Reformat(false, 0);
+    kit::ClearViewer(description_);
     SetNoDataTexts(texts::kLoading);
     BuildTimeLabels();
 }

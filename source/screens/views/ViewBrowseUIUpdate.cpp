@@ -8,16 +8,17 @@
 
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
-#include "foundation/StringPreset.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
+#include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriFutureStomp.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
-#include "screens/stock/ScreenMessages.h"
 #include "net/LumeriStockStomp.h"
 #include "net/NyrelStockStompClient.h"
+#include "screens/stock/ScreenMessages.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -27,11 +28,6 @@ constexpr float kMinutePoll = 15.0f;
 constexpr float kFlowPoll = 60.0f;
 constexpr float kQuoteWaitLimit = 10.0f;
 constexpr int32_t kCandleBars = 999;
-
-bool InSessionPoll() {
-    const GameCenter* center = GameCenter::Instance();
-    return center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 35);
-}
 
 }  // namespace
 
@@ -146,7 +142,9 @@ void ViewBrowseUI::KeepStockSets() {
     };
     minuteBars.firstDelay = kStockSetsStart;
     minuteBars.period = kMinutePoll;
-    minuteBars.due = [this] { return QuoteReady() && (!quote_.barsLoaded || InSessionPoll()); };
+    minuteBars.due = [this] {
+        return QuoteReady() && (!quote_.barsLoaded || kit::TradingDayBetween(9, 0, 13, 35));
+    };
     minuteBarsSet_ = keep(std::move(minuteBars));
 
     // The registry snapshots post nothing when they succeed: the set takes its own reply however it ends.
@@ -177,7 +175,9 @@ void ViewBrowseUI::KeepStockSets() {
     };
     warrantFlow.firstDelay = kStockSetsStart;
     warrantFlow.period = kFlowPoll;
-    warrantFlow.due = [this] { return QuoteReady() && (!warrantFlowRead_ || InSessionPoll()); };
+    warrantFlow.due = [this] {
+        return QuoteReady() && (!warrantFlowRead_ || kit::TradingDayBetween(9, 0, 13, 35));
+    };
     warrantFlow.changed = [this] {
         warrantFlowRead_ = true;
         UpdateWarrantFlowLabels();

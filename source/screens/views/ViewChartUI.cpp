@@ -23,6 +23,7 @@
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/FeedSlots.h"
 #include "screens/stock/StockInfo.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
@@ -88,8 +89,7 @@ void ViewChartUI::KeepMinuteBars() {
     bars.period = kRefreshSeconds;
     // The bars reach the tile through the quote registry (message kMsgMk): the set has nothing to build.
     bars.due = [this] {
-        const GameCenter* center = GameCenter::Instance();
-        const bool inSession = center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
+        const bool inSession = kit::TradingDayBetween(9, 0, 13, 31);
         return IsVisible() && !IsClosing() && !subscriptionId_.empty() && (!seriesReady_ || inSession);
     };
     minuteBarsSet_ = keeps_.Keep(std::move(bars));

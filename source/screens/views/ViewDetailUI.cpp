@@ -22,6 +22,7 @@
 #include "screens/stock/FeedSlots.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 
 namespace {
@@ -51,13 +52,6 @@ constexpr Check kOtherChecks[] = {
 
 int32_t DetailBottom(const VisualComponent* control) {
     return control->top + control->height;
-}
-
-void ClearViewer(VCHTMLViewer* viewer) {
-    if (!viewer)
-        return;
-    viewer->source.clear();
-    viewer->Reformat(false, 0);
 }
 
 // Draws a control that lies hidden in the layout at a horizontal shift, clipped to its row's panel.
@@ -354,7 +348,7 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
     bars_.clear();
     legendBar_ = -1;
     for (VCHTMLViewer* viewer : legendViewers_)
-        ClearViewer(viewer);
+        kit::ClearViewer(viewer);
 
     VCCheckBox* shortBox = checkBoxes_[kShortCheck];
     for (VCCheckBox* box : checkBoxes_) {

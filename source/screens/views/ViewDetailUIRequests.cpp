@@ -16,7 +16,6 @@
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
 #include "foundation/StringPreset.h"
-#include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/DayBarRecords.h"
@@ -24,6 +23,7 @@
 #include "screens/stock/IndicatorKit.h"
 #include "screens/stock/KLineChain.h"
 #include "screens/stock/StockInfo.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScrollController.h"
 #include "ui/TextIds.h"
@@ -114,8 +114,7 @@ void ViewDetailUI::OnRequestFailed(int32_t status) {
 }
 
 bool ViewDetailUI::MinuteRefreshHours() {
-    const GameCenter* center = GameCenter::Instance();
-    return center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
+    return kit::TradingDayBetween(9, 0, 13, 31);
 }
 
 int32_t ViewDetailUI::StepPeriod(ChainStep step) {

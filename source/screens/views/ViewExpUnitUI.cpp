@@ -60,14 +60,6 @@ float ExpUnitAverageOf(const IndicatorBar& bar, int32_t k) {
     }
 }
 
-// Draws the label with its top-left at (left, top), clipped to itself, then empties it again so the
-// container's own pass draws nothing of it.
-void ExpUnitDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
-    label->caption = text;
-    kit::DrawPlacedClipped(label, left, top);
-    label->caption.clear();
-}
-
 // n rounded up to a multiple of 4 (a positive n only; 0 and negatives stay).
 int32_t UpToFour(int32_t n) {
     return n > 0 && n % 4 != 0 ? n / 4 * 4 + 4 : n;
@@ -401,8 +393,8 @@ void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&
         std::string number, unit;
         GetText(number, texts::kInteger, ExpUnitToInt(volumeTop_ - k * volumeTop_ * 0.5));
         GetText(unit, kTextHundredMillion);
-        ExpUnitDrawTextAt(numLabel_, number + unit, numLabel_->left,
-                          volumePanel_->top + y - numLabel_->height / 2);
+        kit::DrawPlacedText(numLabel_, number + unit, numLabel_->left,
+                            volumePanel_->top + y - numLabel_->height / 2);
     }
     const float pitch = stack_.BarWidth();
     if (stack_.VisibleCount() <= 0 || volumeTop_ <= 0 || !(pitch > 0.0f))
@@ -430,9 +422,9 @@ void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&
             turnovers.clear();
             GLSetColor(kDateLine);
             GLDrawLine(left + centre, top, left + centre, top + static_cast<float>(h), 1.0f);
-            ExpUnitDrawTextAt(dateLabel_, bar.axisLabel,
-                              static_cast<int32_t>(left + centre) - dateLabel_->width / 2,
-                              volumePanel_->top + h);
+            kit::DrawPlacedText(dateLabel_, bar.axisLabel,
+                                static_cast<int32_t>(left + centre) - dateLabel_->width / 2,
+                                volumePanel_->top + h);
             gap = 0.0f;
         }
     });

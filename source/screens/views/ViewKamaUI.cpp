@@ -18,6 +18,7 @@
 #include "screens/stock/StockInfo.h"
 #include "screens/stock/WatchGroupPopups.h"
 #include "ui/PageHost.h"
+#include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
@@ -329,8 +330,7 @@ void ViewKamaUI::ClearTexts() {
          {descriptionViewer_, legendViewers_[0], legendViewers_[1], legendViewers_[2]}) {
         if (!viewer)
             continue;
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
+        kit::ClearViewer(viewer);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "screens/stock/StockInfo.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 
 namespace {
@@ -26,12 +27,6 @@ namespace {
 float KamaListRowChange(const StockInfo& row) {
     const double change = row.lastPrice - row.referencePrice;
     return std::isfinite(change) ? static_cast<float>(std::round(change * 100.0) / 100.0) : 0.0f;
-}
-
-// 0x00BBGGRR as an opaque colour.
-VCColor KamaListColour(uint32_t colour) {
-    return {static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
-            static_cast<float>((colour >> 16) & 0xFF) / 255.0f, 1.0f};
 }
 
 bool KamaListInside(int64_t value, int64_t start, int64_t length) {
@@ -91,10 +86,7 @@ void ViewKamaUI::OpenPage(GroupViewPage* page) {
     ClearChartLists(true);
     StartChart();
     if (stockRows_.empty()) {
-        if (descriptionViewer_) {
-            descriptionViewer_->source.clear();
-            descriptionViewer_->Reformat(false, 0);
-        }
+        kit::ClearViewer(descriptionViewer_);
         return;
     }
     StockInfo* chosen = stockRows_.front();
@@ -260,7 +252,7 @@ void ViewKamaUI::DrawRow(VisualComponent* panel, StockInfo* row, int32_t x, int3
             plate->color = saved;
         }
     }
-    const VCColor colour = KamaListColour(row->colour);
+    const VCColor colour = palette::FromBgr(row->colour);
     priceLabel_->font.textColor = colour;
     drawLabel(priceLabel_, row->priceText);
     const int32_t priceWidth = KamaListTextWidth(priceLabel_);

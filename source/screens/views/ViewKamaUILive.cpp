@@ -15,7 +15,6 @@
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
-#include "globalfunc/MarketRules.h"
 #include "net/LumeriFutureStomp.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
@@ -25,7 +24,9 @@
 #include "screens/stock/FeedSlots.h"
 #include "screens/stock/KLineChain.h"
 #include "screens/stock/StockInfo.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/PageHost.h"
+#include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
@@ -247,7 +248,7 @@ void ViewKamaUI::UpdateChartRequests(float dt) {
         if (kit::RunsOut(countdown, dt)) {
             KeptSets::AskNow(minuteSets_[static_cast<size_t>(barMode_)]);
             // In the trading hours the period is asked for again every 15 s; outside them once per arming.
-            if (center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31))
+            if (kit::TradingDayBetween(9, 0, 13, 31))
                 countdown = kMinuteRefreshSeconds;
         }
     }
@@ -436,8 +437,7 @@ void ViewKamaUI::SelectBarMode(VisualComponent* control) {
     bars_.clear();
     RecheckBarIndices();
     for (VCHTMLViewer* viewer : legendViewers_) {
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
+        kit::ClearViewer(viewer);
     }
     kit::ShowAll(dayCheckBoxes_, false);
     netFlowCountdown_ = dayChartCountdown_ = weekChartCountdown_ = monthChartCountdown_ =

@@ -40,14 +40,6 @@ constexpr int32_t kSmallestLegendFont = 9;
 using kit::kPeriodMinutes;
 using kit::SetLines;
 
-// A list entry as a caption: the layout's lists keep each entry's line end.
-std::string ItemText(const VCListBox* list, int32_t index) {
-    std::string text = list->items[static_cast<size_t>(index)];
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
 int32_t UnitBottom(const VisualComponent* control) {
     return control->top + control->height;
 }
@@ -219,7 +211,7 @@ void ViewUnitUI::SelectPeriod(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(dateListBox_->items.size()) || index >= kPeriodCount)
         return;
     period_ = index;
-    dateTimeButton_->caption = ItemText(dateListBox_, index);
+    dateTimeButton_->caption = dateListBox_->ItemText(static_cast<size_t>(index));
     reloadPending_ = true;
     AskPeriodAgain();
     stack_.SetWindow(kDefaultVisibleBars, stack_.BarWidth());
@@ -236,7 +228,7 @@ void ViewUnitUI::SetChartType(int32_t index) {
     if (!ControlsComplete() || index < 0 || index >= static_cast<int32_t>(typeListBox_->items.size()))
         return;
     typeListBox_->rowIndex = index;
-    typeButton_->caption = ItemText(typeListBox_, index);
+    typeButton_->caption = typeListBox_->ItemText(static_cast<size_t>(index));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -624,7 +616,7 @@ void ViewUnitUI::OnTypeButton(VisualComponent*, const VCEventArgs&) {
 void ViewUnitUI::OnTypeListPick(VisualComponent*, const VCEventArgs&) {
     const int32_t index = typeListBox_->rowIndex;
     if (index >= 0 && index < static_cast<int32_t>(typeListBox_->items.size()))
-        typeButton_->caption = ItemText(typeListBox_, index);
+        typeButton_->caption = typeListBox_->ItemText(static_cast<size_t>(index));
     typeListBox_->Hide();
     typeArrowButton_->down = false;
 }

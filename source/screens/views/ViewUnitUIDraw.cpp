@@ -65,14 +65,6 @@ ChartColouredRect UnitRect(float x, float y, float w, float h, const float* rgba
     return {x, y, w, h, {rgba[0], rgba[1], rgba[2], rgba[3]}};
 }
 
-// One use of a label that is reused for every text of its kind; its caption is emptied again so the
-// container's own pass draws nothing of it.
-void UnitDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
-    label->caption = text;
-    kit::DrawPlacedClipped(label, left, top);
-    label->caption.clear();
-}
-
 // A panel's level line across [left, left + width] at `y` and its label's text with the label's top.
 struct UnitAxisMark {
     float y = 0.0f;
@@ -98,7 +90,7 @@ void UnitDrawAxisMarks(VCLabel* label, const float rgba[4], float left, float wi
         for (const UnitAxisMark& mark : marks) {
             GLSetColor(rgba);
             GLDrawLine(left, mark.y, left + width, mark.y, 1.0f);
-            UnitDrawTextAt(label, mark.text, label->left, mark.labelTop);
+            kit::DrawPlacedText(label, mark.text, label->left, mark.labelTop);
         }
         return;
     }
@@ -108,7 +100,7 @@ void UnitDrawAxisMarks(VCLabel* label, const float rgba[4], float left, float wi
         lines.push_back({left, mark.y, left + width, mark.y, {rgba[0], rgba[1], rgba[2], rgba[3]}});
     GLDrawColouredLines(lines, 1.0f);
     for (const UnitAxisMark& mark : marks)
-        UnitDrawTextAt(label, mark.text, label->left, mark.labelTop);
+        kit::DrawPlacedText(label, mark.text, label->left, mark.labelTop);
 }
 
 }  // namespace
@@ -405,5 +397,5 @@ void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
     // The columns end at the panel's bottom row and the dates start below it: none lies on another.
     GLFillColouredRects(volumes);
     for (const auto& [text, x] : dates)
-        UnitDrawTextAt(dateLabel_, *text, x, volumePanel_->top + h);
+        kit::DrawPlacedText(dateLabel_, *text, x, volumePanel_->top + h);
 }

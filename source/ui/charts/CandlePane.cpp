@@ -13,11 +13,6 @@ namespace {
 
 constexpr unsigned int kCandleTriangleStrip = 5;
 
-void CandleSetColour(const ColorValue& c) {
-    const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
-    GLSetColor(rgba);
-}
-
 // A rectangle from its corner and size, as the page and the tile have always laid it out (their right and
 // bottom edges are the sums, which may round apart from the panel's edges).
 void CandleAddBox(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h, charts::Rgba8 c) {
@@ -116,7 +111,7 @@ void CandlePane::PaintCrossHair() const {
     if (!crossShown_)
         return;
     const float x = frame_.left + (static_cast<float>(crossSlot_) + 0.5f) * frame_.barWidth;
-    CandleSetColour(crossColour_);
+    GLSetColor(crossColour_);
     GLDrawLine(x, frame_.top, x, crossBottom_, 1.0f);
     // The panel has always drawn the level line, even at a close it cannot place.
     if (look_ != CandleLook::kPanel && !std::isfinite(crossClose_))
@@ -252,13 +247,13 @@ void CandlePane::Paint() const {
                 if (!fill.empty())
                     GLDrawColoredTriangles(fill);
             }
-            CandleSetColour(overlay.colour);
+            GLSetColor(overlay.colour);
             GLDrawLineStrip(out.line, 1.0f);
             GLDrawLineStrip(out.middle, 1.0f);
             GLDrawLineStrip(out.lower, 1.0f);
             continue;
         }
-        CandleSetColour(overlay.colour);
+        GLSetColor(overlay.colour);
         GLDrawLineStrip(out.line, 1.0f);
     }
     if (hooks_.over)

@@ -47,11 +47,6 @@ std::string IndicatorPrinted(const char* format, double value) {
     return text;
 }
 
-void IndicatorSetColour(const ColorValue& c) {
-    const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
-    GLSetColor(rgba);
-}
-
 // The walk's single-colour rectangles and one-pixel lines, drawn in as few calls as give the picture of
 // drawing each in turn: the rectangles go before the lines, so a rectangle that may touch a line gathered
 // before it first draws what is gathered. The colour and blending left are the last shape's, as in turn.
@@ -308,7 +303,7 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
     auto cursor = [&] {
         if (!cursorShown_)
             return;
-        IndicatorSetColour(cursorColour_);
+        GLSetColor(cursorColour_);
         GLDrawLine(cursorX_, panelTop, cursorX_, panelBottom, 1.0f);
     };
     if (look_.frameRange && !(frame.height > 0.0f)) {
@@ -500,7 +495,7 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
     for (size_t k = 0; k < lines_.size(); ++k) {
         if (lines_[k].style != PaneStyle::kLine || strips[k].size() < look_.fewestStripPoints)
             continue;
-        IndicatorSetColour(lines_[k].colour);
+        GLSetColor(lines_[k].colour);
         GLDrawLineStrip(strips[k], 1.0f);
     }
     cursor();
