@@ -24,16 +24,8 @@ VCControlFactory& DefaultFactory() {
     return factory;
 }
 
-const DataNode* Child(const DataNode& node, std::string_view name) {
-    for (const DataNode& child : node.children) {
-        if (child.name == name)
-            return &child;
-    }
-    return nullptr;
-}
-
 int32_t ChildInt(const DataNode& node, std::string_view name, int32_t missing) {
-    const DataNode* child = Child(node, name);
+    const DataNode* child = node.Child(name);
     if (!child)
         return missing;
     int32_t value = missing;
@@ -110,7 +102,7 @@ bool VCObjectList::LoadXml(const std::string& path) {
     // Bitmap names in the file are relative to its folder.
     PushCurrentDir();
     ChangeToFileDir(path.c_str());
-    if (const DataNode* list = Child(root, "Objects")) {
+    if (const DataNode* list = root.Child("Objects")) {
         for (const DataNode& object : list->children) {
             if (object.name != "Object")
                 continue;
@@ -119,9 +111,9 @@ bool VCObjectList::LoadXml(const std::string& path) {
         }
     }
     if (container_) {
-        if (const DataNode* desktop = Child(root, "Desktop"))
+        if (const DataNode* desktop = root.Child("Desktop"))
             ReadPanelSection(*desktop, container_->GetDesktopPanel(), "Desktop", true);
-        if (const DataNode* cursor = Child(root, "Cursor"))
+        if (const DataNode* cursor = root.Child("Cursor"))
             ReadPanelSection(*cursor, container_->GetPointerPanel(), "Cursor", false);
     }
     PopCurrentDir();
@@ -129,7 +121,7 @@ bool VCObjectList::LoadXml(const std::string& path) {
 }
 
 std::unique_ptr<VCPropertyTable> VCObjectList::ReadObject(const DataNode& object) {
-    const DataNode* nameNode = Child(object, "Name");
+    const DataNode* nameNode = object.Child("Name");
     const std::string name = nameNode ? nameNode->value : std::string();
     const int32_t type = ChildInt(object, "Type", -1);
     const std::string& typeName = GetClassTypeName(type);

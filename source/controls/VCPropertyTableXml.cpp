@@ -14,14 +14,6 @@
 
 namespace {
 
-const DataNode* Child(const DataNode& node, std::string_view name) {
-    for (const DataNode& child : node.children) {
-        if (child.name == name)
-            return &child;
-    }
-    return nullptr;
-}
-
 VCImage ReadPicture(const DataNode& element) {
     VCImage image;
     for (const DataNode& part : element.children) {
@@ -127,16 +119,16 @@ DataNode WritePicture(const std::string& name, const VCImage& image) {
 }  // namespace
 
 void VCPropertyTable::ReadXml(const DataNode& object) {
-    if (const DataNode* name = Child(object, "Name"))
+    if (const DataNode* name = object.Child("Name"))
         name_ = name->value;
-    if (const DataNode* typeNode = Child(object, "Type")) {
+    if (const DataNode* typeNode = object.Child("Type")) {
         int32_t type = -1;
         ParseInt(typeNode->value, type);
         // The control stays what it is; only the recorded type changes.
         if (type != -1)
             classType_ = type;
     }
-    if (const DataNode* list = Child(object, "Property")) {
+    if (const DataNode* list = object.Child("Property")) {
         for (const DataNode& element : list->children) {
             if (element.name == "Name" || element.name == "ClassType")
                 continue;

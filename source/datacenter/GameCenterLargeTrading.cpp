@@ -25,29 +25,23 @@ constexpr int32_t kTokenExpired = 401;
 // The role whose service names the large-trade path itself; every other role asks the Tarvik-side path.
 constexpr int32_t kLargeTradingRole = 1;
 
-std::string Text(int32_t id) {
-    std::string text;
-    GetText(text, id);
-    return text;
-}
-
 // What a failed last-average-volume transfer reports: always a text of its own, so the message box never
 // repeats what another reader left behind. `status` becomes the failure's code, as the envelopes give it.
 std::string AverageVolumeFailure(const HTTPRequest* request, int32_t& status) {
     if (!InternetState::Installed().IsConnected()) {
         status = kNoConnection;
-        return Text(kNoConnection) + Text(kAverageVolumeNotLoaded);
+        return TextOf(kNoConnection) + TextOf(kAverageVolumeNotLoaded);
     }
     status = request->status;
     if (status >= 400 && status <= 500) {
-        std::printf("%s\n", Text(status + 1000).c_str());
-        std::string text = Text(status);
+        std::printf("%s\n", TextOf(status + 1000).c_str());
+        std::string text = TextOf(status);
         if (!text.empty())
             return text;
     } else {
         status = kTransferFailed;
     }
-    return Text(kTransferFailed) + Text(kAverageVolumeNotLoaded);
+    return TextOf(kTransferFailed) + TextOf(kAverageVolumeNotLoaded);
 }
 
 }  // namespace

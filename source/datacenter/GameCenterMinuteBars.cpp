@@ -26,12 +26,6 @@ constexpr int32_t kSnapshotTransferFailed = 9038;
 constexpr int32_t kSnapshotUnreadable = 9037;
 constexpr const char kMkDestination[] = "/topic/mk";
 
-std::string Text(int32_t id) {
-    std::string text;
-    GetText(text, id);
-    return text;
-}
-
 // Whether the text is one whole JSON object or array: the registry is never handed anything else.
 bool IsWholeJson(const std::string& text) {
     DataNode tree;
@@ -54,8 +48,8 @@ bool ReadSnapshot(GameCenter& center, HTTPRequest* request, std::string& body, i
             status = 401;
         } else if (request->status >= 400 && request->status <= 500) {
             status = request->status;
-            std::printf("%s\n", Text(status + 1000).c_str());
-            center.registryFailureText = Text(status);
+            std::printf("%s\n", TextOf(status + 1000).c_str());
+            center.registryFailureText = TextOf(status);
         } else {
             status = kSnapshotTransferFailed;
         }
@@ -75,12 +69,6 @@ void HandOver(const HTTPRequest* request, const std::string& destination, const 
     if (body.find_first_not_of(" \t\r\n") == std::string::npos)
         return;
     LumeriStockRegistry::Instance().HandleMessage("sub-" + GameCenter::ReplyTag(request, 0), destination, body);
-}
-
-int32_t LeadingInt(const std::string& text) {
-    int32_t value = 0;
-    ParseInt(text, value);
-    return value;
 }
 
 // A key of a request path, encoded so it cannot reach another resource.
@@ -108,7 +96,7 @@ void ReadMinuteHistory(HTTPRequest* request, bool keepRows) {
                 datacenter::RefillList(*list, bars, &GameCenter::ReplyTag(request, 0));
             }
         } else {
-            HandOver(request, Text(LumeriStockRegistry::kTextMinuteBar) + GameCenter::ReplyTag(request, 1),
+            HandOver(request, TextOf(LumeriStockRegistry::kTextMinuteBar) + GameCenter::ReplyTag(request, 1),
                      std::string(request->ResponseText()));
         }
     }
@@ -155,7 +143,7 @@ void GameCenter::OnMatchDetailsTagReply(HTTPRequest* request) {
         // {"exchange":...,"symbol":...,"match":<the body>}: the texts escaped, the body (checked JSON) as it is.
         std::string wrapped = "{\"exchange\":\"" + JsonEscape(ReplyTag(request, 1)) + "\",\"symbol\":\"" +
                               JsonEscape(ReplyTag(request, 0)) + "\",\"match\":" + body + "}";
-        HandOver(request, Text(LumeriStockRegistry::kTextHistoryPage), wrapped);
+        HandOver(request, TextOf(LumeriStockRegistry::kTextHistoryPage), wrapped);
         return;  // the registry announces the change itself
     }
     reply.Post(kMsgMatchDetailsTag);
@@ -167,7 +155,7 @@ void GameCenter::OnSellBuyOfSymbolReply(HTTPRequest* request) {
         return;
     std::string body;
     if (ReadSnapshot(*reply.center, request, body, reply.status)) {
-        HandOver(request, Text(LumeriStockRegistry::kTextSellBuy), body);
+        HandOver(request, TextOf(LumeriStockRegistry::kTextSellBuy), body);
         return;
     }
     reply.Post(kMsgSellBuyOfSymbol);
@@ -224,7 +212,7 @@ void GameCenter::OnTxfMinuteKLineHistoryReply(HTTPRequest* request) {
         return;
     std::string body;
     if (ReadSnapshot(*reply.center, request, body, reply.status) && ReplyTag(request, 2) != "0")
-        HandOver(request, Text(LumeriStockRegistry::kTextMinuteBar) + ReplyTag(request, 1), body);
+        HandOver(request, TextOf(LumeriStockRegistry::kTextMinuteBar) + ReplyTag(request, 1), body);
     reply.Post(kMsgTxfMinuteKLineHistory, static_cast<uint64_t>(LeadingInt(ReplyTag(request, 1))));
 }
 
@@ -263,7 +251,7 @@ void GameCenter::OnSellBuyMinutesReply(HTTPRequest* request) {
                 center->sellBuyMinuteList.Add(minute);
             }
         } else {
-            HandOver(request, Text(LumeriStockRegistry::kTextFlow), std::string(request->ResponseText()));
+            HandOver(request, TextOf(LumeriStockRegistry::kTextFlow), std::string(request->ResponseText()));
         }
     }
     reply.Post(kMsgSellBuyMinutes);

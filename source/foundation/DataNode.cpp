@@ -31,6 +31,19 @@ DataNode* DataNode::FindChild(std::string_view childName) {
     return nullptr;
 }
 
+const DataNode* DataNode::Child(std::string_view childName) const {
+    for (const DataNode& child : children) {
+        if (child.name == childName)
+            return &child;
+    }
+    return nullptr;
+}
+
+std::string DataNode::ChildValue(std::string_view childName) const {
+    const DataNode* child = Child(childName);
+    return child ? child->value : std::string();
+}
+
 DataNode* DataNode::FindNextSibling() {
     if (cursor < 0)
         return nullptr;

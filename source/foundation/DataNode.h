@@ -24,6 +24,10 @@ public:
     // First child named `childName` (exact bytes), or null. Restarts the walk.
     DataNode* FindChild(const char* childName);
     DataNode* FindChild(std::string_view childName);
+    // First child named `childName`, or null, read only: `cursor` stays.
+    const DataNode* Child(std::string_view childName) const;
+    // Its value; empty when there is no such child.
+    std::string ChildValue(std::string_view childName) const;
     // The next child after `cursor` with the name of the child at `cursor`, or null (cursor then -1).
     DataNode* FindNextSibling();
     // First child named `childName`; appends an empty one when there is none. Does not move `cursor`.

@@ -89,6 +89,8 @@ std::string& FormatTextArgs(std::string& out, std::string_view format, const Arg
 // The text with that id in the current language, formatted with the arguments; empty for an unknown id or an
 // empty column (there is no fallback to another language).
 std::string& GetText(std::string& out, int32_t id, std::span<const TextArg> args);
+// The text with that id as it stands, by value.
+std::string TextOf(int32_t id);
 
 // clang-format off
 template <class... Args>

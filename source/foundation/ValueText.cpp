@@ -167,6 +167,12 @@ std::string ParseInt(std::string_view text, int32_t& value) {
     return ParseInteger(text, value);
 }
 
+int32_t LeadingInt(std::string_view text) {
+    int32_t value = 0;
+    ParseInt(text, value);
+    return value;
+}
+
 std::string ParseLong(std::string_view text, int64_t& value) {
     return ParseInteger(text, value);
 }

@@ -13,6 +13,8 @@
 // and the value holds 0, or the type's limit for an integer out of range; an empty or blank text leaves the
 // value as it was. Numbers are read in the C locale whatever the process's locale.
 std::string ParseInt(std::string_view text, int32_t& value);
+// The integer a text begins with, as ParseInt reads it; 0 when it begins with none.
+int32_t LeadingInt(std::string_view text);
 // As ParseInt for amounts that outgrow 32 bits.
 std::string ParseLong(std::string_view text, int64_t& value);
 // A leading minus sign is accepted and wraps, as stream input of an unsigned value does ("-1" gives 2^32 -

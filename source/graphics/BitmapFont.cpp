@@ -19,14 +19,6 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-const DataNode* FirstChild(const DataNode& node, std::string_view name) {
-    for (const DataNode& child : node.children) {
-        if (child.name == name)
-            return &child;
-    }
-    return nullptr;
-}
-
 // One whole decimal integer within [low, high]; nothing else may stand in the text.
 bool ParseInt(std::string_view text, int32_t low, int32_t high, int32_t& out) {
     int64_t value = 0;
@@ -39,7 +31,7 @@ bool ParseInt(std::string_view text, int32_t low, int32_t high, int32_t& out) {
 
 // An optional integer child: absent or blank keeps the default.
 bool ReadOptionalInt(const DataNode& root, std::string_view name, int32_t low, int32_t high, int32_t& out) {
-    const DataNode* child = FirstChild(root, name);
+    const DataNode* child = root.Child(name);
     if (!child)
         return true;
     const std::string_view text = Trim(child->value);
@@ -80,8 +72,8 @@ void ClampSpan(int32_t start, int32_t length, int32_t limit, int32_t& outStart, 
 
 bool ReadBitmapFontDescription(const DataNode& root, BitmapFontDescription& out) {
     out = BitmapFontDescription();
-    const DataNode* name = FirstChild(root, "Name");
-    const DataNode* bitmap = FirstChild(root, "Bitmap");
+    const DataNode* name = root.Child("Name");
+    const DataNode* bitmap = root.Child("Bitmap");
     if (!name || name->value.empty() || !bitmap || Trim(bitmap->value).empty())
         return false;
     out.name = name->value;
@@ -93,7 +85,7 @@ bool ReadBitmapFontDescription(const DataNode& root, BitmapFontDescription& out)
         !ReadOptionalInt(root, "UnknownCharWidth", 0, kBitmapFontMaxMetric, out.unknownCharWidth))
         return false;
 
-    if (const DataNode* charSet = FirstChild(root, "CharSet")) {
+    if (const DataNode* charSet = root.Child("CharSet")) {
         // Only bytes 1-254 have entries, so a longer list only repeats codes: read no more than that.
         out.glyphs.reserve(std::min<size_t>(charSet->children.size(), 254));
         for (const DataNode& child : charSet->children) {

@@ -17,11 +17,6 @@ uint32_t Le32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool Fail(DecodedImage& image, const char* message) {
-    image.error = message;
-    return false;
-}
-
 struct BmpHeader {
     int64_t width = 0;
     int64_t height = 0;  // negative: rows stored top-down
@@ -34,13 +29,13 @@ struct BmpHeader {
 bool ReadInfoHeader(ByteReader& reader, BmpHeader& header, uint32_t& infoSize, DecodedImage& image) {
     uint8_t sizeBytes[4];
     if (!reader.ReadExactly(sizeBytes, 4))
-        return Fail(image, "Not a BMP format.");
+        return image.Fail("Not a BMP format.");
     infoSize = Le32(sizeBytes);
     uint8_t info[124] = {};
     if (infoSize == 12) {
         // The OS/2 1.x core header: 16-bit sizes and 3-byte palette entries.
         if (!reader.ReadExactly(info, 8))
-            return Fail(image, "Not a BMP format.");
+            return image.Fail("Not a BMP format.");
         header.width = Le16(info);
         header.height = Le16(info + 2);
         header.bitCount = Le16(info + 6);
@@ -49,9 +44,9 @@ bool ReadInfoHeader(ByteReader& reader, BmpHeader& header, uint32_t& infoSize, D
     }
     if (infoSize != 16 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 &&
         infoSize != 108 && infoSize != 124)
-        return Fail(image, "Unsupport BMP info header.");
+        return image.Fail("Unsupport BMP info header.");
     if (!reader.ReadExactly(info, infoSize - 4))
-        return Fail(image, "Not a BMP format.");
+        return image.Fail("Not a BMP format.");
     header.width = static_cast<int32_t>(Le32(info));
     header.height = static_cast<int32_t>(Le32(info + 4));
     header.bitCount = Le16(info + 10);
@@ -94,16 +89,16 @@ bool DecodeBmp(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& 
     ByteReader reader(data, size);
     uint8_t fileHeader[14];
     if (!reader.ReadExactly(fileHeader, 14) || fileHeader[0] != 'B' || fileHeader[1] != 'M')
-        return Fail(image, "Not a BMP format.");
+        return image.Fail("Not a BMP format.");
     BmpHeader header;
     uint32_t infoSize = 0;
     if (!ReadInfoHeader(reader, header, infoSize, image))
         return false;
     if (header.compression != 0)
-        return Fail(image, "Compressed file format is not supported yet.");
+        return image.Fail("Compressed file format is not supported yet.");
     const uint32_t bits = header.bitCount;
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
-        return Fail(image, "Only support 32 or 24-bit bitmap.");
+        return image.Fail("Only support 32 or 24-bit bitmap.");
 
     // Palette entries are blue, green, red (and unused); kept as red, green, blue.
     uint8_t palette[256 * 3] = {};
@@ -122,7 +117,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& 
     const int64_t width = header.width;
     const int64_t height = topDown ? -header.height : header.height;
     if (!ImageSizeAllowed(width, height))
-        return Fail(image, "Image size out of range.");
+        return image.Fail("Image size out of range.");
     image.width = static_cast<int32_t>(width);
     image.height = static_cast<int32_t>(height);
     image.hasAlpha = bits == 32 ? 1 : 0;
@@ -135,7 +130,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& 
     const int64_t bytesPerPixel = image.hasAlpha ? 4 : 3;
     image.pixels = AllocatePixels(width, height, bytesPerPixel);
     if (!image.pixels)
-        return Fail(image, "Out of memory.");
+        return image.Fail("Out of memory.");
     const int64_t rowBytes = (width * bits + 31) / 32 * 4;
     std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
     for (int64_t r = 0; r < height; ++r) {
@@ -158,6 +153,6 @@ bool DecodeBmp(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& 
 bool DecodeBmpFile(const std::string& path, bool headerOnly, DecodedImage& image) {
     std::vector<uint8_t> bytes;
     if (!ReadImageFile(path, bytes))
-        return Fail(image, "File not found.");
+        return image.Fail("File not found.");
     return DecodeBmp(bytes.data(), bytes.size(), headerOnly, image);
 }

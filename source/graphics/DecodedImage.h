@@ -25,6 +25,12 @@ struct DecodedImage {
     int32_t hasAlpha = 0;
     std::unique_ptr<uint8_t[]> pixels;  // null after a header-only decode (and for a GIF without image)
     std::string error;                  // the message of a failure
+
+    // Keeps the message of a failure; false, for a decoder to return.
+    bool Fail(const char* message) {
+        error = message;
+        return false;
+    }
 };
 
 // A zero-filled buffer of width x height x bytesPerPixel bytes, or null when the size is not allowed or the

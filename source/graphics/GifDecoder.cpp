@@ -11,11 +11,6 @@
 
 namespace {
 
-bool FailGif(DecodedImage& image, const char* message) {
-    image.error = message;
-    return false;
-}
-
 // Skips the data sub-blocks up to the terminating empty one; false when the data ends first.
 bool SkipSubBlocks(ByteReader& reader) {
     for (;;) {
@@ -53,11 +48,11 @@ int64_t ImageRow(int64_t row, int64_t height, bool interlaced) {
 bool DecodeImage(ByteReader& reader, bool headerOnly, uint8_t palette[768], DecodedImage& image) {
     uint8_t descriptor[9];
     if (!reader.ReadExactly(descriptor, 9))
-        return FailGif(image, "GIF: LZW decode failed.");
+        return image.Fail("GIF: LZW decode failed.");
     const int64_t width = descriptor[4] | (descriptor[5] << 8);
     const int64_t height = descriptor[6] | (descriptor[7] << 8);
     if (!ImageSizeAllowed(width, height))
-        return FailGif(image, "Image size out of range.");
+        return image.Fail("Image size out of range.");
     image.width = static_cast<int32_t>(width);
     image.height = static_cast<int32_t>(height);
     image.hasAlpha = 0;
@@ -70,10 +65,10 @@ bool DecodeImage(ByteReader& reader, bool headerOnly, uint8_t palette[768], Deco
     std::unique_ptr<uint8_t[]> indices = AllocatePixels(width, height, 1);
     image.pixels = AllocatePixels(width, height, 3);
     if (!indices || !image.pixels)
-        return FailGif(image, "Out of memory.");
+        return image.Fail("Out of memory.");
     if (GifLzwDecode(reader, indices.get(), image.width, image.height) < 0) {
         image.pixels.reset();
-        return FailGif(image, "GIF: LZW decode failed.");
+        return image.Fail("GIF: LZW decode failed.");
     }
     const bool interlaced = flags & 0x40;
     for (int64_t row = 0; row < height; ++row) {
@@ -93,7 +88,7 @@ bool DecodeGif(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& 
     uint8_t header[13];
     if (!reader.ReadExactly(header, 13) ||
         (std::memcmp(header, "GIF89a", 6) != 0 && std::memcmp(header, "GIF87a", 6) != 0))
-        return FailGif(image, "GIF: invalid header.");
+        return image.Fail("GIF: invalid header.");
     uint8_t palette[768] = {};
     const int flags = header[10];
     if (flags & 0x80)

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool Fail(DecodedImage& image, const char* message) {
-    image.error = message;
-    return false;
-}
-
 // Run-length packets into `out` (count pixels of `pixelSize` bytes); a packet never writes past the end and a
 // file that ends early leaves the rest zero.
 void ReadRunLength(ByteReader& reader, uint8_t* out, int64_t count, int64_t pixelSize) {
@@ -60,7 +55,7 @@ bool DecodeTga(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& 
     ByteReader reader(data, size);
     uint8_t header[18];
     if (!reader.ReadExactly(header, 18))
-        return Fail(image, "TGA: unsupported compression method.");
+        return image.Fail("TGA: unsupported compression method.");
     const int idLength = header[0];
     const int colourMapType = header[1];
     const int imageType = header[2];
@@ -69,7 +64,7 @@ bool DecodeTga(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& 
     const int bitsPerPixel = header[16];
     const int descriptor = header[17];
     if ((imageType & ~8) != 2)
-        return Fail(image, "TGA: unsupported compression method.");
+        return image.Fail("TGA: unsupported compression method.");
     // The ID field, then a colour map that true-colour images may carry but do not use.
     int64_t skip = idLength;
     if (colourMapType == 1) {
@@ -77,11 +72,11 @@ bool DecodeTga(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& 
         skip += mapLength * ((header[7] + 7) / 8);
     }
     if (!reader.Skip(static_cast<size_t>(skip)))
-        return Fail(image, "TGA: unsupported compression method.");
+        return image.Fail("TGA: unsupported compression method.");
     if (bitsPerPixel != 24 && bitsPerPixel != 32)
-        return Fail(image, "only support 24-bit RGB or 32-bit RGBA TGA file.");
+        return image.Fail("only support 24-bit RGB or 32-bit RGBA TGA file.");
     if (!ImageSizeAllowed(width, height))
-        return Fail(image, "Image size out of range.");
+        return image.Fail("Image size out of range.");
     image.width = static_cast<int32_t>(width);
     image.height = static_cast<int32_t>(height);
     image.hasAlpha = bitsPerPixel == 32 ? 1 : 0;
@@ -92,7 +87,7 @@ bool DecodeTga(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& 
     const int64_t rowBytes = width * pixelSize;
     image.pixels = AllocatePixels(width, height, pixelSize);
     if (!image.pixels)
-        return Fail(image, "Out of memory.");
+        return image.Fail("Out of memory.");
     // Pixels are read in file order into the image buffer, then put in place: a file whose first row is the
     // top one has its rows reversed, and every row is turned into red, green, blue, left to right.
     uint8_t* pixels = image.pixels.get();
@@ -113,6 +108,6 @@ bool DecodeTga(const uint8_t* data, size_t size, bool headerOnly, DecodedImage& 
 bool DecodeTgaFile(const std::string& path, bool headerOnly, DecodedImage& image) {
     std::vector<uint8_t> bytes;
     if (!ReadImageFile(path, bytes))
-        return Fail(image, "file not found.");
+        return image.Fail("file not found.");
     return DecodeTga(bytes.data(), bytes.size(), headerOnly, image);
 }

@@ -9,15 +9,8 @@
 
 namespace {
 
-// The text-table entry, or empty; an empty entry matches no destination.
-std::string Text(int32_t id) {
-    std::string text;
-    GetText(text, id);
-    return text;
-}
-
 bool IsText(std::string_view destination, int32_t id) {
-    const std::string text = Text(id);
+    const std::string text = TextOf(id);
     return !text.empty() && destination == text;
 }
 
@@ -223,7 +216,7 @@ LumeriStockRegistry::Route LumeriStockRegistry::RouteOf(std::string_view destina
     if (IsText(destination, kTextFlow))
         return Route::kFlow;
     // The minute-bar text (ten characters) followed by the period.
-    const std::string minuteBar = Text(kTextMinuteBar);
+    const std::string minuteBar = TextOf(kTextMinuteBar);
     if (!minuteBar.empty() && destination.substr(0, minuteBar.size()) == minuteBar) {
         ParseInt(destination.substr(minuteBar.size()), period);
         return Route::kMinuteBar;
@@ -234,7 +227,7 @@ LumeriStockRegistry::Route LumeriStockRegistry::RouteOf(std::string_view destina
         return Route::kKLine2;
     if (IsText(destination, kTextKLine3))
         return Route::kKLine3;
-    const std::string trade = Text(kTextTrade);
+    const std::string trade = TextOf(kTextTrade);
     if (!trade.empty() && destination.size() == trade.size() + symbol.size() &&
         destination.substr(0, trade.size()) == trade && destination.substr(trade.size()) == symbol)
         return Route::kTrade;

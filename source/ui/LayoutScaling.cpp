@@ -28,25 +28,17 @@ namespace {
 int32_t overrideWidth = 0;
 int32_t overrideHeight = 0;
 
-const DataNode* Child(const DataNode& node, std::string_view name) {
-    for (const DataNode& child : node.children) {
-        if (child.name == name)
-            return &child;
-    }
-    return nullptr;
-}
-
 // The layout tree's objects node: "Objects" under the root, else its first child.
 const DataNode* ObjectsNode(const DataNode& tree) {
-    if (const DataNode* objects = Child(tree, "Objects"))
+    if (const DataNode* objects = tree.Child("Objects"))
         return objects;
     return tree.children.empty() ? nullptr : &tree.children.front();
 }
 
 // The design value's element under the object's "Property", or null.
 const DataNode* DesignValue(const DataNode& object, std::string_view key) {
-    const DataNode* properties = Child(object, "Property");
-    return properties ? Child(*properties, key) : nullptr;
+    const DataNode* properties = object.Child("Property");
+    return properties ? properties->Child(key) : nullptr;
 }
 
 // Whether the text starts, after white space, like a number; a value that does not keeps the control's.
@@ -99,7 +91,7 @@ void ForEachDesignNode(VCObjectList& controls, const DataNode& layoutTree,
         if (!control)
             continue;
         for (const DataNode& object : objects->children) {
-            const DataNode* name = Child(object, "Name");
+            const DataNode* name = object.Child("Name");
             if (object.name == "Object" && name && name->value == table->GetName())
                 apply(*table, *control, object);
         }

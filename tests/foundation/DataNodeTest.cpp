@@ -36,6 +36,21 @@ TEST(DataNodeTest, WalkVisitsSameNamedChildrenInOrder) {
     EXPECT_TRUE(Walk(node, "d").empty());
 }
 
+TEST(DataNodeTest, ReadOnlyLookupFindsTheFirstAndLeavesTheWalk) {
+    DataNode node = MakeNode({"a", "b", "a"});
+    ASSERT_NE(node.FindChild("a"), nullptr);
+    const DataNode& reader = node;
+    ASSERT_NE(reader.Child("b"), nullptr);
+    EXPECT_EQ(reader.Child("b")->value, "1");
+    EXPECT_EQ(reader.ChildValue("a"), "0");
+    EXPECT_EQ(reader.Child("c"), nullptr);
+    EXPECT_EQ(reader.ChildValue("c"), "");
+    // The walk that FindChild started goes on from where it was.
+    EXPECT_EQ(node.cursor, 0);
+    ASSERT_NE(node.FindNextSibling(), nullptr);
+    EXPECT_EQ(node.cursor, 2);
+}
+
 TEST(DataNodeTest, NamesCompareExactly) {
     DataNode node = MakeNode({"name", "", "name ", "Name"});
     EXPECT_EQ(Walk(node, "Name"), (std::vector<std::string>{"3"}));

@@ -126,6 +126,20 @@ TEST(ValueTextTest, IntegersReadAsStreamInputReadsThem) {
     }
 }
 
+TEST(ValueTextTest, LeadingIntIsTheIntegerATextBeginsWith) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"42", 42},
+        {" -7 rest", -7},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"   ", 0},
+        {"99999999999", 2147483647},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(LeadingInt(text), expected) << "[" << text << "]";
+}
+
 TEST(ValueTextTest, FloatsReadAsStreamInputReadsThem) {
     for (const std::string& text : kNumberTexts) {
         float f = 77;

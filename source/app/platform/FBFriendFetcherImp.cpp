@@ -49,15 +49,10 @@ bool ReadReply(HTTPRequest* request, DataNode& out) {
     return JsonDoc(&out).Parse(text);
 }
 
-std::string ChildText(DataNode& node, const char* name) {
-    const DataNode* child = node.FindChild(name);
-    return child ? child->value : std::string();
-}
-
 std::string PictureUrl(DataNode& person) {
     DataNode* picture = person.FindChild("picture");
     DataNode* data = picture ? picture->FindChild("data") : nullptr;
-    return data ? ChildText(*data, "url") : std::string();
+    return data ? data->ChildValue("url") : std::string();
 }
 
 }  // namespace
@@ -239,15 +234,15 @@ void FBFriendFetcherImp::OnProfileReply(HTTPRequest* request) {
     profilePending_ = false;
     DataNode reply;
     const bool read = ReadReply(request, reply);
-    const std::string id = read ? ChildText(reply, "id") : std::string();
-    const std::string name = read ? ChildText(reply, "name") : std::string();
+    const std::string id = read ? reply.ChildValue("id") : std::string();
+    const std::string name = read ? reply.ChildValue("name") : std::string();
     const bool known = !GetMe().id.empty();
     if (!id.empty() && !name.empty()) {
         {
             std::lock_guard<std::mutex> lock(lock_);
             me_.id = id;
             me_.name = name;
-            me_.birthday = ChildText(reply, "birthday");
+            me_.birthday = reply.ChildValue("birthday");
             me_.pictureUrl = PictureUrl(reply);
         }
         if (loginState_ == kTokenReceived)
@@ -282,14 +277,14 @@ void FBFriendFetcherImp::OnFriendsReply(HTTPRequest* request) {
     }
     for (DataNode* item = reply.FindChild("data"); item; item = reply.FindNextSibling()) {
         FBFriend person;
-        person.id = ChildText(*item, "id");
-        person.name = ChildText(*item, "name");
-        person.birthday = ChildText(*item, "birthday");
+        person.id = item->ChildValue("id");
+        person.name = item->ChildValue("name");
+        person.birthday = item->ChildValue("birthday");
         person.pictureUrl = PictureUrl(*item);
         MergePerson(person);
     }
     DataNode* paging = reply.FindChild("paging");
-    const std::string next = paging ? ChildText(*paging, "next") : std::string();
+    const std::string next = paging ? paging->ChildValue("next") : std::string();
     if (next.empty()) {
         NotifyFriends(true);
         return;

@@ -47,14 +47,6 @@ bool LeadingInteger(const std::string& text, int32_t& value) {
     return true;
 }
 
-const DataNode* Member(const DataNode& entry, std::string_view name) {
-    for (const DataNode& child : entry.children) {
-        if (child.name == name)
-            return &child;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::vector<std::string> UpdateLogUI::LogLines(std::string_view updateList, int32_t role) {
@@ -66,12 +58,12 @@ std::vector<std::string> UpdateLogUI::LogLines(std::string_view updateList, int3
             if (!entry.name.empty() || entry.children.empty())
                 continue;
             int32_t entryRole = role;
-            if (const DataNode* app = Member(entry, "App"); app && !LeadingInteger(app->value, entryRole))
+            if (const DataNode* app = entry.Child("App"); app && !LeadingInteger(app->value, entryRole))
                 continue;
             if (entryRole != role)
                 continue;
-            const DataNode* version = Member(entry, "Version");
-            const DataNode* content = Member(entry, "Content");
+            const DataNode* version = entry.Child("Version");
+            const DataNode* content = entry.Child("Content");
             if (version && !version->value.empty())
                 lines.push_back("<b>" + version->value + "</b><br>");
             if (content && !content->value.empty())

@@ -38,13 +38,6 @@ std::unique_ptr<CustomUI> MakeDrexoKamaScreen(SelectedStock& stock) {
     return std::make_unique<AnalyseDrexoKamaUI>(&stock);
 }
 
-// The score topic's leading integer; 0 when the body has none.
-int32_t KamaScoreOf(const std::string& body) {
-    int32_t value = 0;
-    ParseInt(body, value);
-    return value;
-}
-
 }  // namespace
 
 void AnalyseDrexoKamaUI::SetTopicFeed(TopicSubscriber subscriber, TopicReader reader) {
@@ -266,7 +259,7 @@ void AnalyseDrexoKamaUI::SubscribeFeeds() {
     if (statusId_.empty() && kamaTopicSubscriber(statusTopic_, statusId_))
         kamaLabel_->caption = kamaTopicReader(statusTopic_);
     if (scoreId_.empty() && kamaTopicSubscriber(scoreTopic_, scoreId_))
-        SetScore(KamaScoreOf(kamaTopicReader(scoreTopic_)));
+        SetScore(LeadingInt(kamaTopicReader(scoreTopic_)));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -277,7 +270,7 @@ void AnalyseDrexoKamaUI::OnTopicMessage(int32_t subscriptionNumber) {
     if (id == statusId_) {
         kamaLabel_->caption = kamaTopicReader(statusTopic_);
     } else if (id == scoreId_) {
-        SetScore(KamaScoreOf(kamaTopicReader(scoreTopic_)));
+        SetScore(LeadingInt(kamaTopicReader(scoreTopic_)));
     } else if (id == seriesId_) {
         seriesBody_ = kamaTopicReader(seriesTopic_);
         ParseKamas(seriesBody_);

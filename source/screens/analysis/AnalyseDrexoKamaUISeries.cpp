@@ -41,12 +41,6 @@ std::string KamaClockText(const std::string& timeText) {
     return timeText.size() >= 16 ? timeText.substr(11, 5) : std::string();
 }
 
-// The text of a series item's member, a JSON string or number alike; empty when missing.
-std::string KamaItemText(DataNode& item, const char* name) {
-    const DataNode* child = item.FindChild(name);
-    return child ? child->value : std::string();
-}
-
 // The number at the front of a text (white space skipped); `value` is left alone when there is none or it is
 // not finite.
 template <class T>
@@ -108,7 +102,7 @@ bool ApplyKamaSeries(std::string_view body, std::vector<KamaBar>& bars) {
     std::tm base{};
     for (DataNode* item = root.FindChild("kamas"); item; item = root.FindNextSibling()) {
         std::tm when{};
-        if (!KamaItemTime(KamaItemText(*item, "time"), when))
+        if (!KamaItemTime(item->ChildValue("time"), when))
             continue;
         if (!haveBase) {
             base = when;
@@ -126,9 +120,9 @@ bool ApplyKamaSeries(std::string_view body, std::vector<KamaBar>& bars) {
         if (bar == bars.end())
             continue;
         // A value without a leading number leaves the bar's figure as it was.
-        bar->scoreText = KamaItemText(*item, "scoringTable");
+        bar->scoreText = item->ChildValue("scoringTable");
         KamaLeadingNumber(bar->scoreText, bar->score);
-        bar->kamaText = KamaItemText(*item, "kama");
+        bar->kamaText = item->ChildValue("kama");
         KamaLeadingNumber(bar->kamaText, bar->kama);
     }
     return true;

@@ -40,12 +40,6 @@ bool InductionDigits(const std::string& text, size_t from, size_t count) {
     return true;
 }
 
-int32_t InductionReadInt(const std::string& text) {
-    int32_t value = 0;
-    ParseInt(text, value);
-    return value;
-}
-
 // The row label: the entry from its third character (the first two are the code).
 std::string InductionRowLabel(const std::string& entry) {
     return entry.size() > 2 ? entry.substr(2) : std::string();
@@ -74,11 +68,11 @@ TitleLink ParseStateTitle(const std::string& text) {
     if (text.empty() || Utf8CharSize(text.c_str(), 0) != 1)
         return link;
     if (text[0] == 's' && InductionDigits(text, 1, 5)) {
-        link.rowInfoIndex = InductionReadInt(text.substr(1, 1));
-        link.rowInfoTextId = InductionReadInt(text.substr(2, 4));
+        link.rowInfoIndex = LeadingInt(text.substr(1, 1));
+        link.rowInfoTextId = LeadingInt(text.substr(2, 4));
         link.title = text.substr(6);
     } else if (text[0] == 'i' && InductionDigits(text, 1, 4)) {
-        link.infoTextId = InductionReadInt(text.substr(1, 4));
+        link.infoTextId = LeadingInt(text.substr(1, 4));
         link.title = text.substr(5);
     }
     return link;
@@ -93,7 +87,7 @@ TitleLink ParseIntroTitle(const std::string& text) {
     for (size_t i = 0; i < 5; ++i)
         if (static_cast<unsigned char>(text[i]) >= 0x80)
             return link;
-    link.infoTextId = InductionReadInt(text.substr(1, 4));
+    link.infoTextId = LeadingInt(text.substr(1, 4));
     link.title = text.substr(5);
     return link;
 }
@@ -220,7 +214,7 @@ void AnalyseQuendaInductionUI::BuildIntroSections() {
     FillProfile();
     std::string countText;
     GetText(countText, kInductionTextIntroCount);
-    const int32_t count = std::clamp(InductionReadInt(countText), 0, kInductionIntroSectionLimit);
+    const int32_t count = std::clamp(LeadingInt(countText), 0, kInductionIntroSectionLimit);
     for (int32_t i = 0; i < count; ++i) {
         auto section = std::make_unique<InductionSection>();
         std::string title, entries;

@@ -9,6 +9,7 @@
 #include "controls/VisualComponent.h"
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "foundation/Saturate.h"
 #include "foundation/StringPreset.h"
 #include "screens/bonds/BondChartPane.h"
 #include "screens/stock/AnalysisChartKit.h"
@@ -37,13 +38,6 @@ constexpr size_t kSubBias = 31;
 
 // The induction panel's one-sided figures.
 constexpr charts::Rgba8 kSubPeakBytes{0x11, 0xA9, 0xD1, 0xFF};
-
-// A whole number for a label; what is not finite or does not fit never reaches the cast.
-int32_t SubWholeLabel(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(std::trunc(value), -2147483647.0, 2147483647.0));
-}
 
 }  // namespace
 
@@ -258,7 +252,7 @@ void BondChartPanel::PaintIndicator(int32_t indicator, VisualComponent* panel, i
             pane.SetScale(PaneScale::kHalves, PaneLabels::kWhole);
             pane.SetLabelFormat([](double value) {
                 std::string text;
-                return GetText(text, texts::kInteger, SubWholeLabel(value));
+                return GetText(text, texts::kInteger, FiniteTruncToInt32(value));
             });
             fromSecondBar();
             line(PaneStyle::kLine, kSubBias, [](const BondIndicatorBar& bar) { return bar.bias5; });
@@ -313,11 +307,11 @@ void BondChartPanel::PaintPeaks(VisualComponent* panel, int32_t yOffset, int32_t
     std::vector<ChartColoredVertex> peaks;
     for (int32_t i = 0; i < n; ++i) {
         const double v = bars_[static_cast<size_t>(first + i)].*cell;
-        const int32_t a = SubWholeLabel(v * h / range.max);
+        const int32_t a = FiniteTruncToInt32(v * h / range.max);
         if (a <= 0)
             continue;
         const float x = left + (static_cast<float>(i) + 0.5f) * barWidth;
-        const float boxTop = top + static_cast<float>(SubWholeLabel(h - static_cast<float>(a)));
+        const float boxTop = top + static_cast<float>(FiniteTruncToInt32(h - static_cast<float>(a)));
         charts::AddRect(peaks, x - 0.375f * barWidth, boxTop, x + 0.375f * barWidth,
                         boxTop + static_cast<float>(a), kSubPeakBytes);
     }

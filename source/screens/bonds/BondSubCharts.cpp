@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "foundation/Saturate.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "globalfunc/ChartAxis.h"
@@ -121,19 +122,13 @@ std::string SubSignedPiece(const std::string& label, int64_t value, const char* 
 // Running extremes of one cell, only finite values counted.
 using SubExtremes = charts::Extent<double>;
 
-int32_t SubClampInt(double v) {
-    if (!std::isfinite(v))
-        return 0;
-    return static_cast<int32_t>(std::clamp(std::trunc(v), -2147483647.0, 2147483647.0));
-}
-
 BondFigureRange SubSymmetric(const SubExtremes& e) {
-    const int32_t a = SubClampInt(e.Larger());
+    const int32_t a = FiniteTruncToInt32(e.Larger());
     return {a, -a};
 }
 
 BondFigureRange SubPeak(const SubExtremes& e) {
-    int64_t m = SubClampInt(e.max);
+    int64_t m = FiniteTruncToInt32(e.max);
     if (m > 0 && m % 2 != 0)
         m += 1;
     return {static_cast<int32_t>(std::min<int64_t>(m, 2147483646)), 0};

@@ -32,11 +32,6 @@ bool ThresholdPasses(float threshold, float attack) {
     return threshold <= 0.0f || attack >= threshold;
 }
 
-std::string TopicChildText(DataNode& node, const char* name) {
-    const DataNode* child = node.FindChild(name);
-    return child ? child->value : std::string();
-}
-
 }  // namespace
 
 SignalFilter SignalFilter::FromCenter() {
@@ -103,7 +98,7 @@ void MyStockInfo::ApplySignalContent(const std::string& text) {
         const SignalFilter filter = SignalFilter::FromCenter();
         attackValue = 0.0f;
         volumePValue = 0.0f;
-        const std::string datetime = TopicChildText(root, "datetime");
+        const std::string datetime = root.ChildValue("datetime");
         if (const DataNode* attack = root.FindChild("attack_m")) {
             attackText = attack->value;
             ParseFloat(attack->value, attackValue);
@@ -126,7 +121,7 @@ void MyStockInfo::ApplySignalContent(const std::string& text) {
 
         signalIcon = 0;
         signalSide = 0;
-        const std::string icon = TopicChildText(root, "icon");
+        const std::string icon = root.ChildValue("icon");
         if (icon == "1" || icon == "2") {
             const float threshold = icon == "1" ? filter.longThreshold : filter.shortThreshold;
             const int32_t whole = std::isfinite(threshold) && std::fabs(threshold) < 1e9f
@@ -238,7 +233,7 @@ void WarningTopic::ReadStocks(const std::string& text) {
         return;
     }
     for (DataNode* element = root.FindChild("stocks"); element; element = root.FindNextSibling())
-        stocks.emplace(TopicChildText(*element, "stockNo"), TopicChildText(*element, "time"));
+        stocks.emplace(element->ChildValue("stockNo"), element->ChildValue("time"));
 }
 
 void CollectWarningLines(MyStockInfo& row, const std::vector<std::unique_ptr<WarningTopic>>& topics) {

@@ -41,11 +41,6 @@ std::string RowPriceText(float value) {
     return GetText(out, kRowsTextPrice, value);
 }
 
-std::string RowChildText(DataNode& element, const char* name) {
-    const DataNode* child = element.FindChild(name);
-    return child ? child->value : std::string();
-}
-
 // A float child read only when present; a non-finite value is no figure.
 void ReadFloatChild(DataNode& element, const char* name, float& out) {
     if (const DataNode* child = element.FindChild(name)) {
@@ -643,7 +638,7 @@ SignalEntry ReadSignalElement(DataNode& element, MyStockInfo& row) {
 
 int32_t ViewStockUI::AddSignalRows(DataNode& root, const char* array, int32_t counter) {
     for (DataNode* element = root.FindChild(array); element; element = root.FindNextSibling()) {
-        const std::string stockNo = RowChildText(*element, "stockNo");
+        const std::string stockNo = element->ChildValue("stockNo");
         MyStockInfo* row = stockNo.empty() ? nullptr : AddStock(stockNo, counter, true);
         if (!row)
             continue;
@@ -671,7 +666,7 @@ void ViewStockUI::FillFromScoutJson(const std::string& text) {
     if (JsonDoc(&root).Parse(text)) {
         int32_t counter = 0;
         for (DataNode* element = root.FindChild("stocks"); element; element = root.FindNextSibling()) {
-            const std::string stockNo = RowChildText(*element, "stockNo");
+            const std::string stockNo = element->ChildValue("stockNo");
             MyStockInfo* row = stockNo.empty() ? nullptr : AddStock(stockNo, counter, true);
             if (!row)
                 continue;
@@ -681,7 +676,7 @@ void ViewStockUI::FillFromScoutJson(const std::string& text) {
             }
             SignalEntry entry = ReadSignalElement(*element, *row);
             entry.startsDate = false;
-            const std::string type = RowChildText(*element, "type");
+            const std::string type = element->ChildValue("type");
             row->typeCode = 0;
             if (!type.empty()) {
                 entry.text2.assign(row->signals.size() + 1, type[0]);
@@ -764,7 +759,7 @@ void ViewStockUI::FillFromPowerJson(const std::string& text) {
         int32_t index = 0;
         for (DataNode* element = root.FindChild("stocks"); element;
              element = root.FindNextSibling(), ++index) {
-            const std::string stockNo = RowChildText(*element, "stockNo");
+            const std::string stockNo = element->ChildValue("stockNo");
             MyStockInfo* row = stockNo.empty() ? nullptr : AddStock(stockNo, index, true);
             if (!row)
                 continue;

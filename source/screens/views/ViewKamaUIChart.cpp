@@ -12,6 +12,7 @@
 #include "controls/VCCheckBox.h"
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
+#include "foundation/Saturate.h"
 #include "foundation/StringPreset.h"
 #include "screens/stock/IndicatorPanes.h"
 #include "ui/ChartDraw.h"
@@ -42,13 +43,6 @@ enum : int32_t {
 
 uint8_t KamaChartByte(float channel) {
     return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
-}
-
-// Whole pixels as the canvas takes them: truncated, saturating, a non-finite value 0.
-int32_t KamaChartWhole(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(value, -2147483647.0, 2147483647.0));
 }
 
 }  // namespace
@@ -134,7 +128,8 @@ void ViewKamaUI::PaintChart(VisualComponent* panel) {
                                       255};
             const float markWidth = static_cast<float>(trianglePanel_->width);
             const float left =
-                L + static_cast<float>(KamaChartWhole(frame.SlotCentre(slot) - trianglePanel_->width / 2));
+                L +
+                static_cast<float>(FiniteTruncToInt32(frame.SlotCentre(slot) - trianglePanel_->width / 2));
             const float markTop = bottomEdge - static_cast<float>(trianglePanel_->height);
             GLDrawColoredTriangles({{left + markWidth / 2.0f, markTop, bytes.r, bytes.g, bytes.b, bytes.a},
                                     {left, bottomEdge, bytes.r, bytes.g, bytes.b, bytes.a},
@@ -183,7 +178,7 @@ void ViewKamaUI::PaintChart(VisualComponent* panel) {
         // Centred under its bar but kept over the chart: the first and last labels do not reach the list.
         const float centred = L + frame.SlotCentre(slot) - static_cast<float>(dateLabel_->width / 2);
         dateLabel_->left =
-            KamaChartWhole(std::max(L, std::min(centred, L + W - static_cast<float>(dateLabel_->width))));
+            FiniteTruncToInt32(std::max(L, std::min(centred, L + W - static_cast<float>(dateLabel_->width))));
         dateLabel_->top =
             volumePanel_ ? volumePanel_->top + volumePanel_->height : panel->top + panel->height;
         dateLabel_->Draw();
@@ -236,11 +231,11 @@ void ViewKamaUI::PaintHighLowTags(VisualComponent* panel) {
                                          std::max(static_cast<double>(H) - markLabel_->height, 0.0));
         std::string text;
         markLabel_->caption = GetText(text, texts::kOneDecimal, static_cast<double>(value));
-        markLabel_->left = KamaChartWhole(panel->left + xc - half);
-        markLabel_->top = KamaChartWhole(panel->top + tagTop);
+        markLabel_->left = FiniteTruncToInt32(panel->left + xc - half);
+        markLabel_->top = FiniteTruncToInt32(panel->top + tagTop);
         markLabel_->Draw();
         panel->canvas.color = high ? kKamaHighOutline : kKamaLowOutline;
-        panel->canvas.MoveTo(KamaChartWhole(xc - half), KamaChartWhole(tagTop));
+        panel->canvas.MoveTo(FiniteTruncToInt32(xc - half), FiniteTruncToInt32(tagTop));
         panel->canvas.DrawRect(markLabel_->width, markLabel_->height);
     }
 }

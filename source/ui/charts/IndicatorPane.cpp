@@ -10,6 +10,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VisualComponent.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "foundation/Saturate.h"
 #include "foundation/StringPreset.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
@@ -32,13 +33,6 @@ int64_t IndicatorWide(double value) {
     if (!std::isfinite(value))
         return 0;
     return static_cast<int64_t>(std::clamp(value, -1.0e12, 1.0e12));
-}
-
-// The page's truncation to a whole number: 32 bits, saturating; a non-finite value is 0.
-int32_t IndicatorNarrow(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(value, -2147483647.0, 2147483647.0));
 }
 
 std::string IndicatorPrinted(const char* format, double value) {
@@ -149,7 +143,7 @@ bool IndicatorPane::Ranged() const {
     if (frame_.valueTop == frame_.valueBottom)
         return false;
     if (wholeFigures_)
-        return IndicatorNarrow(frame_.valueTop) != IndicatorNarrow(frame_.valueBottom);
+        return FiniteTruncToInt32(frame_.valueTop) != FiniteTruncToInt32(frame_.valueBottom);
     return true;
 }
 
@@ -165,12 +159,12 @@ std::string IndicatorPane::LabelText(double value) const {
         return IndicatorPrinted("%.03f", value);
     case PaneLabels::kWhole:
         return look_.wideWholes ? std::to_string(IndicatorWide(value))
-                                : std::to_string(IndicatorNarrow(value));
+                                : std::to_string(FiniteTruncToInt32(value));
     case PaneLabels::kTableDecimal: return GetText(text, kIndicatorDecimalText, value);
     case PaneLabels::kTableWhole:
         return GetText(
             text, kIndicatorWholeText,
-            look_.wideWholes ? static_cast<int32_t>(IndicatorWide(value)) : IndicatorNarrow(value));
+            look_.wideWholes ? static_cast<int32_t>(IndicatorWide(value)) : FiniteTruncToInt32(value));
     }
     return text;
 }
@@ -183,8 +177,8 @@ void IndicatorPane::ZeroDepths(const PaneFrame& frame, double& zero, double& bel
     below = 0.0;
     if (wholeFigures_) {
         // The figures reach the int32 limits, so their products are taken in 64 bits, truncating.
-        const int64_t t = look_.wideWholes ? IndicatorWide(top) : IndicatorNarrow(top);
-        const int64_t b = look_.wideWholes ? IndicatorWide(bottom) : IndicatorNarrow(bottom);
+        const int64_t t = look_.wideWholes ? IndicatorWide(top) : FiniteTruncToInt32(top);
+        const int64_t b = look_.wideWholes ? IndicatorWide(bottom) : FiniteTruncToInt32(bottom);
         if (t == b)
             return;
         zero = static_cast<double>(t * rows / (t - b));
@@ -198,8 +192,8 @@ void IndicatorPane::ZeroDepths(const PaneFrame& frame, double& zero, double& bel
     zero = top * height / (top - bottom);
     below = -bottom * height / (top - bottom);
     if (look_.pixelRows) {
-        zero = IndicatorNarrow(zero);
-        below = IndicatorNarrow(below);
+        zero = FiniteTruncToInt32(zero);
+        below = FiniteTruncToInt32(below);
     }
 }
 
@@ -272,7 +266,7 @@ void IndicatorPane::PaintGrid(VisualComponent* panel, const PaneFrame& frame) co
             else if (look_.wideWholes)
                 text = std::to_string(IndicatorWide(top - top * k / 2.0));
             else
-                text = std::to_string(IndicatorNarrow(top - top * k / 2.0));
+                text = std::to_string(FiniteTruncToInt32(top - top * k / 2.0));
             GridLevel(panel, frame, k * height / 2, text, canvas);
         }
         break;
@@ -338,8 +332,8 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
                                               (frame.valueTop - frame.valueBottom));
     };
     // The page measures whole figures' bars against the whole top and bottom its labels show.
-    const double barTop = wholeFigures_ ? IndicatorNarrow(frame.valueTop) : frame.valueTop;
-    const double barBottom = wholeFigures_ ? IndicatorNarrow(frame.valueBottom) : frame.valueBottom;
+    const double barTop = wholeFigures_ ? FiniteTruncToInt32(frame.valueTop) : frame.valueTop;
+    const double barBottom = wholeFigures_ ? FiniteTruncToInt32(frame.valueBottom) : frame.valueBottom;
 
     std::vector<std::vector<ChartPoint>> strips(lines_.size());
     std::vector<IndicatorSegments> segments(lines_.size());
@@ -369,18 +363,18 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
     auto pageBar = [&](float centre, double value) {
         if (!std::isfinite(value) || value == 0.0)
             return;
-        const int32_t body = IndicatorNarrow(0.75 * frame.barWidth);
-        const int32_t left = IndicatorNarrow(centre) - IndicatorNarrow(0.375 * frame.barWidth);
+        const int32_t body = FiniteTruncToInt32(0.75 * frame.barWidth);
+        const int32_t left = FiniteTruncToInt32(centre) - FiniteTruncToInt32(0.375 * frame.barWidth);
         const int32_t y0 = static_cast<int32_t>(zero);
         VCCanvas& canvas = panel->canvas;
         batch.Flush();
         if (value > 0.0 && barTop > 0.0) {
-            const int32_t h = std::min(IndicatorNarrow(value * y0 / barTop), y0);
+            const int32_t h = std::min(FiniteTruncToInt32(value * y0 / barTop), y0);
             canvas.color = palette::kRise.Vc();
             canvas.MoveTo(left, y0 - h);
             canvas.FillRect(body, h);
         } else if (value < 0.0 && barBottom < 0.0) {
-            const int32_t h = std::min(IndicatorNarrow(value * static_cast<int32_t>(below) / barBottom),
+            const int32_t h = std::min(FiniteTruncToInt32(value * static_cast<int32_t>(below) / barBottom),
                                        static_cast<int32_t>(frame.height) - y0);
             canvas.color = palette::kFall.Vc();
             canvas.MoveTo(left, y0);
