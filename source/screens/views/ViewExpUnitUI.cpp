@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr int32_t kExpUnitTextRose = 1;
-constexpr int32_t kExpUnitTextFell = 2;
-constexpr int32_t kExpUnitTextStayed = 3;
 constexpr int32_t kTextHundredMillion = 36;
 constexpr int32_t kExpUnitTextTurnover = 58;
 constexpr int32_t kTextName = 99;
@@ -41,8 +38,6 @@ constexpr int32_t kTextListedFeed = 3003;
 constexpr int32_t kTextCounterName = 3004;
 constexpr int32_t kTextCounterChart = 3005;
 constexpr int32_t kTextCounterFeed = 3006;
-constexpr int32_t kExpUnitTextFirstAverageColour = 7001;
-constexpr int32_t kExpUnitTextFirstAverageItem = 7101;
 constexpr int32_t kPriceLabelCount = 5;
 
 constexpr float kExpUnitGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
@@ -50,15 +45,6 @@ constexpr float kDateLine[4] = {0.298f, 0.298f, 0.298f, 1.0f};
 
 using kit::kPeriodMinutes;
 using kit::SetLines;
-
-float ExpUnitAverageOf(const IndicatorBar& bar, int32_t k) {
-    switch (k) {
-    case 0: return bar.sma5;
-    case 1: return bar.sma10;
-    case 2: return bar.sma20;
-    default: return bar.sma60;
-    }
-}
 
 // n rounded up to a multiple of 4 (a positive n only; 0 and negatives stay).
 int32_t UpToFour(int32_t n) {
@@ -269,19 +255,7 @@ void ViewExpUnitUI::UpdateRealTimeText() {
 void ViewExpUnitUI::ShowPriceLegend(const IndicatorBar& bar, const IndicatorBar* previous) {
     std::string text;
     GetText(text, texts::kPriceRise, bar.close);
-    for (int32_t k = 0; k < 4; ++k) {
-        const float value = ExpUnitAverageOf(bar, k);
-        std::string arrow, colour, item;
-        GetText(arrow, kExpUnitTextStayed);
-        if (previous && value > ExpUnitAverageOf(*previous, k))
-            GetText(arrow, kExpUnitTextRose);
-        else if (previous && value < ExpUnitAverageOf(*previous, k))
-            GetText(arrow, kExpUnitTextFell);
-        GetText(colour, kExpUnitTextFirstAverageColour + k);
-        GetText(item, kExpUnitTextFirstAverageItem + k, colour, arrow, value);
-        text += item;
-    }
-    SetAverageLegend({"<b>", text, "</b>"});
+    SetAverageLegend({"<b>", text + AverageItems(bar, previous), "</b>"});
 }
 
 void ViewExpUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previous) {

@@ -147,6 +147,9 @@ protected:
     // The averages' legend line, in a smaller font where it would wrap before the price axis in a narrow
     // tile.
     void SetAverageLegend(std::vector<std::string> lines);
+    // The price legend's four averages, each in its colour with its move from the bar before (none without
+    // one).
+    static std::string AverageItems(const IndicatorBar& bar, const IndicatorBar* previous);
     // The live quote line, in a smaller font where it would wrap: it ends where the price axis begins.
     void SetQuoteLine(std::vector<std::string> lines);
     // The caption over the funds or volume pane, in a smaller font where it would stand taller than its row.

@@ -173,6 +173,20 @@ void ViewUnitUI::UpdateLabels() {
 // ---------------------------------------------------------------------------------------------------------
 // Legends and the quote line
 
+std::string ViewUnitUI::AverageItems(const IndicatorBar& bar, const IndicatorBar* previous) {
+    std::string items;
+    for (int32_t k = 0; k < 4; ++k) {
+        const float value = UnitAverageOf(bar, k);
+        const float before = previous ? UnitAverageOf(*previous, k) : value;
+        std::string arrow, colour, item;
+        GetText(arrow, value > before ? kUnitTextRose : value < before ? kUnitTextFell : kUnitTextStayed);
+        GetText(colour, kUnitTextFirstAverageColour + k);
+        GetText(item, kUnitTextFirstAverageItem + k, colour, arrow, value);
+        items += item;
+    }
+    return items;
+}
+
 void ViewUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previous) {
     if (!bar || !ControlsComplete())
         return;
@@ -181,17 +195,7 @@ void ViewUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previ
     std::string price;
     GetText(price, bar->close > bar->open ? kTextRisingNumber : bar->close < bar->open ? kTextFallingNumber : kTextUnchangedNumber,
             bar->close);
-    for (int32_t k = 0; k < 4; ++k) {
-        const float value = UnitAverageOf(*bar, k);
-        std::string arrow, colour, item;
-        GetText(arrow, kUnitTextStayed);
-        if (previous && UnitAverageOf(*previous, k) != value)
-            GetText(arrow, value > UnitAverageOf(*previous, k) ? kUnitTextRose : kUnitTextFell);
-        GetText(colour, kUnitTextFirstAverageColour + k);
-        GetText(item, kUnitTextFirstAverageItem + k, colour, arrow, value);
-        price += item;
-    }
-    SetAverageLegend({"<b>", price, "</b>"});
+    SetAverageLegend({"<b>", price + AverageItems(*bar, previous), "</b>"});
 
     const float flow = std::isfinite(bar->screenFigure2) ? bar->screenFigure2 : 0.0f;
     std::string caption, amount;
