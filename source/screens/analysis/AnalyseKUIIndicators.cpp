@@ -10,6 +10,7 @@
 #include "foundation/Saturate.h"
 #include "globalfunc/ChartAxis.h"
 #include "screens/stock/IndicatorKit.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "screens/stock/PriceOverlays.h"
 #include "ui/charts/Extent.h"
 
@@ -81,10 +82,8 @@ void AnalyseKUI::UpdateView() {
     using Extent = charts::Extent<float>;
     Extent corporate[4] = {{-kFar, kFar}, {-kFar, kFar}, {-kFar, kFar}, {-kFar, kFar}};
     Extent figure{-kFar, kFar};
-    Extent macd{-kFar, kFar};
-    Extent rsi{-kFar, kFar};
-    Extent dmi{-kFar, kFar};
-    Extent atr{-100.0f, 100.0f};
+    charts::OscillatorExtents<float> oscillators;
+    oscillators.atr = {-100.0f, 100.0f};
     Extent bias{-100.0f, 100.0f};
     float largestCandleFigure = 0.0f;
     float largestRatio = 0.0f;
@@ -131,19 +130,12 @@ void AnalyseKUI::UpdateView() {
         for (int c = 0; c < 4; ++c)
             corporate[c].Take(static_cast<float>(corporateValues[c]));
         figure.Take(static_cast<float>(bar.screenCount6));
-        macd.Take(bar.osc + bar.macd);
-        macd.Take(bar.macd);
-        rsi.Take(bar.rsi5);
-        rsi.Take(bar.rsi10);
-        for (float v : {bar.plusDi14, bar.minusDi14, bar.adx14})
-            if (v > 0.0f)
-                dmi.Take(v);
+        oscillators.Take(bar);
         largestCandleFigure = std::max(largestCandleFigure, static_cast<float>(bar.screenCount7));
         // A bar without volume has no share of it.
         if (bar.volume > 0)
-            largestRatio = std::max(largestRatio, static_cast<float>(bar.screenCount7) * 100.0f /
-                                                      static_cast<float>(bar.volume));
-        atr.Take(bar.atr14);
+            largestRatio = std::max(
+                largestRatio, static_cast<float>(bar.screenCount7) * 100.0f / static_cast<float>(bar.volume));
         // Bars before the 5-bar mean exists have no bias and stay out of its range.
         if (bar.sma5 != 0.0f)
             bias.Take(bar.bias5);
@@ -232,16 +224,17 @@ void AnalyseKUI::UpdateView() {
         candleFigureTop_ += 1;
     candleRatioTop_ =
         FiniteTruncToInt32(static_cast<double>(FiniteTruncToInt32(largestRatio) / 10) * 10.0 + 10.0);
-    macdTop_ = macd.Larger();
+    macdTop_ = oscillators.macd.Larger();
     macdBottom_ = -macdTop_;
     kdTop_ = 80.0f;
     kdBottom_ = 20.0f;
-    rsiTop_ = rsi.max;
-    rsiBottom_ = rsi.min;
-    dmiTop_ = dmi.max;
-    dmiBottom_ = dmi.min;
+    rsiTop_ = oscillators.rsi.max;
+    rsiBottom_ = oscillators.rsi.min;
+    dmiTop_ = oscillators.dmi.max;
+    dmiBottom_ = oscillators.dmi.min;
     biasTop_ = static_cast<float>(FiniteTruncToInt32(bias.Larger()) + 1);
     biasBottom_ = -biasTop_;
+    const charts::Extent<float>& atr = oscillators.atr;
     const float atrMid = (atr.max + atr.min) / 2.0f;
     const float atrSpan = NiceAxisStep(atr.max - atr.min);
     atrTop_ = atrMid + atrSpan / 2.0f;

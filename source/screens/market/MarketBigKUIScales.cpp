@@ -13,6 +13,7 @@
 #include "globalfunc/NumberFormat.h"
 #include "screens/market/MarketBigKUI.h"
 #include "screens/stock/IndicatorKit.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "screens/stock/PriceOverlays.h"
 #include "ui/ChartDraw.h"
 #include "ui/charts/ChartKit.h"
@@ -67,9 +68,9 @@ void BigKLinePage::UpdateValueScale() {
     float runningLow = minute ? kScaleMinutePriceFloor : kScalePriceFloor;
     int32_t highest = 0, lowest = 0;
     int64_t volume = 0;
-    ScaleRange kd{-kScaleFar, kScaleFar}, rsi{-kScaleFar, kScaleFar}, macd{-kScaleFar, kScaleFar};
-    ScaleRange dmi{-kScaleFar, kScaleFar};
-    ScaleRange bias{-100.0f, 100.0f}, atr{-100.0f, 100.0f};
+    charts::OscillatorExtents<float> oscillators;
+    oscillators.atr = {-100.0f, 100.0f};
+    ScaleRange bias{-100.0f, 100.0f};
     ScaleRange figures[3] = {{-kScaleInstitutionalFar, kScaleInstitutionalFar},
                              {-kScaleInstitutionalFar, kScaleInstitutionalFar},
                              {-kScaleFar, kScaleFar}};
@@ -125,17 +126,8 @@ void BigKLinePage::UpdateValueScale() {
         kit::ForEachOverlayValue(b, overlays, {}, sarOn, KeltnerInScale(first + i), takePrice, raisePrice,
                                  lowerPrice, raiseVolume);
 
-        kd.Take(b.k9);
-        kd.Take(b.d9);
-        rsi.Take(b.rsi5);
-        rsi.Take(b.rsi10);
-        macd.Take(b.macd);
-        macd.Take(b.macd + b.osc);
-        for (float v : {b.plusDi14, b.minusDi14, b.adx14})
-            if (v > 0.0f)
-                dmi.Take(v);
+        oscillators.Take(b);
         bias.Take(b.bias20);
-        atr.Take(b.atr14);
         if (institutional)
             for (int32_t k = 1; k <= 3; ++k)
                 figures[k - 1].Take(static_cast<float>(Institutional(static_cast<size_t>(first + i), k)));
@@ -149,19 +141,19 @@ void BigKLinePage::UpdateValueScale() {
     // The marks always follow the window: marks kept from another window would stand on unrelated bars.
     highestBarIndex_ = highest;
     lowestBarIndex_ = lowest;
-    kdRangeMax_ = kd.max;
-    kdRangeMin_ = kd.min;
-    rsiRangeMax_ = rsi.max;
-    rsiRangeMin_ = rsi.min;
-    dmiRangeMax_ = dmi.max;
-    dmiRangeMin_ = dmi.min;
-    macdRangeMax_ = macd.Larger();
+    kdRangeMax_ = oscillators.kd.max;
+    kdRangeMin_ = oscillators.kd.min;
+    rsiRangeMax_ = oscillators.rsi.max;
+    rsiRangeMin_ = oscillators.rsi.min;
+    dmiRangeMax_ = oscillators.dmi.max;
+    dmiRangeMin_ = oscillators.dmi.min;
+    macdRangeMax_ = oscillators.macd.Larger();
     macdRangeMin_ = -macdRangeMax_;
     if (minute)
         return;
     biasRangeMax_ = static_cast<float>(ScaleWhole(bias.Larger()) + 1);
     biasRangeMin_ = -biasRangeMax_;
-    ScaleCentred(atr.max, atr.min, atrRangeMax_, atrRangeMin_);
+    ScaleCentred(oscillators.atr.max, oscillators.atr.min, atrRangeMax_, atrRangeMin_);
     if (institutional) {
         for (size_t k = 0; k < 3; ++k) {
             institutionalRangeMax_[k] = figures[k].Larger();

@@ -12,9 +12,31 @@
 
 #include "globalfunc/Geometry.h"
 #include "screens/stock/IndicatorBar.h"
+#include "ui/charts/Extent.h"
 #include "ui/charts/IndicatorPane.h"
 
 namespace charts {
+
+// The extents the oscillator panes are scaled by, over the bars a chart shows; each chart makes its panes'
+// ranges of them by its own rule. In T, so that a chart may sum the MACD in double precision.
+template <class T>
+struct OscillatorExtents {
+    Extent<T> kd, macd, rsi, dmi, atr;
+
+    void Take(const IndicatorBar& bar) {
+        kd.Take(bar.k9);
+        kd.Take(bar.d9);
+        macd.Take(bar.macd);
+        macd.Take(static_cast<T>(bar.osc) + static_cast<T>(bar.macd));
+        rsi.Take(bar.rsi5);
+        rsi.Take(bar.rsi10);
+        // A directional line of 0 has not started yet.
+        for (float v : {bar.plusDi14, bar.minusDi14, bar.adx14})
+            if (v > 0.0f)
+                dmi.Take(v);
+        atr.Take(bar.atr14);
+    }
+};
 
 // The series colour entries (texts 7001 + entry) the K-line screens load into their 32 line colours.
 enum SeriesColour : int32_t {

@@ -17,6 +17,7 @@
 #include "screens/stock/BarRecords.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/IndicatorKit.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "screens/stock/LiveDayQuote.h"
 #include "screens/stock/PriceOverlays.h"
 #include "ui/TextIds.h"
@@ -188,7 +189,8 @@ bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& o
     float top = 0.0f;
     float bottom = kKamaFar;
     int64_t largestVolume = 0;
-    KamaExtent corporate[4], macd, kd, rsi, dmi, netFlow;
+    KamaExtent corporate[4], netFlow;
+    charts::OscillatorExtents<double> oscillators;
     bool any = false;
 
     auto widen = [&top, &bottom](float value) {
@@ -213,15 +215,7 @@ bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& o
         const int32_t figures[4] = {bar.screenCount1, bar.screenCount2, bar.screenCount3, bar.screenCount4};
         for (int c = 0; c < 4; ++c)
             corporate[c].Take(figures[c]);
-        macd.Take(static_cast<double>(bar.osc) + bar.macd);
-        macd.Take(bar.macd);
-        kd.Take(bar.k9);
-        kd.Take(bar.d9);
-        rsi.Take(bar.rsi5);
-        rsi.Take(bar.rsi10);
-        for (float v : {bar.plusDi14, bar.minusDi14, bar.adx14})
-            if (v > 0.0f)
-                dmi.Take(v);
+        oscillators.Take(bar);
         if (bar.screenFigure2 != 0.0f)
             netFlow.Take(bar.screenFigure2);
     };
@@ -259,14 +253,14 @@ bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& o
         ranges.corporateTop[c] = FiniteTruncToInt32(corporate[c].Larger());
         ranges.corporateBottom[c] = -ranges.corporateTop[c];
     }
-    ranges.macdTop = static_cast<float>(macd.Larger());
+    ranges.macdTop = static_cast<float>(oscillators.macd.Larger());
     ranges.macdBottom = -ranges.macdTop;
-    ranges.kdTop = static_cast<float>(kd.max);
-    ranges.kdBottom = static_cast<float>(kd.min);
-    ranges.rsiTop = static_cast<float>(rsi.max);
-    ranges.rsiBottom = static_cast<float>(rsi.min);
-    ranges.dmiTop = static_cast<float>(dmi.max);
-    ranges.dmiBottom = static_cast<float>(dmi.min);
+    ranges.kdTop = static_cast<float>(oscillators.kd.max);
+    ranges.kdBottom = static_cast<float>(oscillators.kd.min);
+    ranges.rsiTop = static_cast<float>(oscillators.rsi.max);
+    ranges.rsiBottom = static_cast<float>(oscillators.rsi.min);
+    ranges.dmiTop = static_cast<float>(oscillators.dmi.max);
+    ranges.dmiBottom = static_cast<float>(oscillators.dmi.min);
     // Net flow in steps of 10, at most 100 either way.
     const int64_t flow = FiniteTruncToInt32(netFlow.Larger());
     ranges.netFlowTop = static_cast<float>(std::min<int64_t>(flow / 10 * 10 + 10, 100));

@@ -10,27 +10,10 @@
 #include "foundation/Saturate.h"
 #include "globalfunc/ChartAxis.h"
 #include "screens/stock/IndicatorKit.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "screens/stock/PriceOverlays.h"
 
 namespace {
-
-// A running maximum and minimum; empty until the first finite value.
-struct Extremes {
-    float max = 0.0f;
-    float min = 0.0f;
-    bool any = false;
-
-    void Add(float value) {
-        if (!std::isfinite(value))
-            return;
-        if (!any || value > max)
-            max = value;
-        if (!any || value < min)
-            min = value;
-        any = true;
-    }
-    float LargestMagnitude() const { return any ? std::max(std::fabs(max), std::fabs(min)) : 0.0f; }
-};
 
 // A range whose series never moved would make its painter divide by zero: open it by one percent of the
 // value, or by one when the value is 0.
@@ -228,30 +211,24 @@ void ViewDetailUI::ComputeScales() {
     }
 
     // Sub-chart ranges.
-    Extremes kd, macd, rsi, dmi, atr, bias, netFlow, share;
-    Extremes corp5, corp12, corp19, corp35, indicator, figure49;
+    // Each empty extent counts as 0 to 0.
+    using Extent = charts::Extent<float>;
+    charts::OscillatorExtents<float> oscillators;
+    Extent bias, netFlow, share;
+    Extent corp5, corp12, corp19, corp35, indicator, figure49;
     for (const IndicatorBar* bar : taken) {
-        kd.Add(bar->k9);
-        kd.Add(bar->d9);
-        macd.Add(bar->macd + bar->osc);
-        macd.Add(bar->macd);
-        rsi.Add(bar->rsi5);
-        rsi.Add(bar->rsi10);
-        for (float value : {bar->plusDi14, bar->minusDi14, bar->adx14})
-            if (value > 0.0f)
-                dmi.Add(value);
-        corp5.Add(static_cast<float>(bar->screenCount2));
-        corp12.Add(static_cast<float>(bar->screenCount3));
-        corp19.Add(static_cast<float>(bar->screenCount4));
-        corp35.Add(static_cast<float>(bar->screenCount1));
-        atr.Add(bar->atr14);
-        bias.Add(bar->bias20);
-        indicator.Add(static_cast<float>(bar->screenCount6));
-        figure49.Add(static_cast<float>(bar->screenCount7));
+        oscillators.Take(*bar);
+        corp5.Take(static_cast<float>(bar->screenCount2));
+        corp12.Take(static_cast<float>(bar->screenCount3));
+        corp19.Take(static_cast<float>(bar->screenCount4));
+        corp35.Take(static_cast<float>(bar->screenCount1));
+        bias.Take(bar->bias20);
+        indicator.Take(static_cast<float>(bar->screenCount6));
+        figure49.Take(static_cast<float>(bar->screenCount7));
         if (bar->volume > 0)  // no share of a day without trades
-            share.Add(static_cast<float>(bar->screenCount7) * 100.0f / static_cast<float>(bar->volume));
+            share.Take(static_cast<float>(bar->screenCount7) * 100.0f / static_cast<float>(bar->volume));
         if (bar->screenFigure2 != 0.0f)
-            netFlow.Add(bar->screenFigure2);
+            netFlow.Take(bar->screenFigure2);
     }
     auto set = [this](SubRange which, float top, float bottom) {
         ValueRange& range = subRanges_[static_cast<size_t>(which)];
@@ -259,15 +236,19 @@ void ViewDetailUI::ComputeScales() {
         range.bottom = bottom;
         WidenFlat(range);
     };
-    auto symmetric = [&](SubRange which, const Extremes& values, bool whole) {
-        const float m = values.LargestMagnitude();
+    auto symmetric = [&](SubRange which, const Extent& values, bool whole) {
+        const float m = values.LargerOr(0.0f);
         const float top = whole ? static_cast<float>(FiniteTruncToInt32(m)) : m;
         set(which, top, -top);
     };
-    set(kRange1, kd.any ? kd.max : 0.0f, kd.any ? kd.min : 0.0f);
-    symmetric(kRange2, macd, false);
-    set(kRange3, rsi.any ? rsi.max : 0.0f, rsi.any ? rsi.min : 0.0f);
-    if (dmi.any) {
+    const Extent& kd = oscillators.kd;
+    const Extent& rsi = oscillators.rsi;
+    const Extent& dmi = oscillators.dmi;
+    const Extent& atr = oscillators.atr;
+    set(kRange1, kd.MaxOr(0.0f), kd.MinOr(0.0f));
+    symmetric(kRange2, oscillators.macd, false);
+    set(kRange3, rsi.MaxOr(0.0f), rsi.MinOr(0.0f));
+    if (dmi.seen) {
         set(kRange4, dmi.max, dmi.min);
     } else {
         subRanges_[kRange4] = ValueRange{-999999.0f, 999999.0f};  // nothing to draw
@@ -277,25 +258,25 @@ void ViewDetailUI::ComputeScales() {
     symmetric(kRange7, corp19, true);
     symmetric(kRange8, corp35, true);
     {
-        const float span = NiceAxisStep(atr.max - atr.min);
-        const float middle = (atr.max + atr.min) / 2.0f;
+        const float span = NiceAxisStep(atr.MaxOr(0.0f) - atr.MinOr(0.0f));
+        const float middle = (atr.MaxOr(0.0f) + atr.MinOr(0.0f)) / 2.0f;
         set(kRange9, middle + span / 2.0f, middle - span / 2.0f);
     }
     {
-        const float top = static_cast<float>(FiniteTruncToInt32(bias.LargestMagnitude()) + 1);
+        const float top = static_cast<float>(FiniteTruncToInt32(bias.LargerOr(0.0f)) + 1);
         set(kRange10, top, -top);
     }
     symmetric(kRange12, indicator, true);
     {
         // Sub-chart 13 draws two series: `top` is the figure's top (even), `bottom` the share's top in percent.
-        int32_t figureTop = FiniteTruncToInt32(figure49.any ? figure49.max : 0.0f);
+        int32_t figureTop = FiniteTruncToInt32(figure49.MaxOr(0.0f));
         if (figureTop % 2 != 0 && figureTop < std::numeric_limits<int32_t>::max())
             ++figureTop;
-        const int32_t shareTop = FiniteTruncToInt32(share.any ? share.max : 0.0f) / 10 * 10 + 10;
+        const int32_t shareTop = FiniteTruncToInt32(share.MaxOr(0.0f)) / 10 * 10 + 10;
         subRanges_[kRange13] = ValueRange{static_cast<float>(figureTop), static_cast<float>(shareTop)};
     }
     {
-        const int32_t n = netFlow.any ? FiniteTruncToInt32(netFlow.LargestMagnitude()) / 10 * 10 + 10 : 100;
+        const int32_t n = netFlow.seen ? FiniteTruncToInt32(netFlow.Larger()) / 10 * 10 + 10 : 100;
         const float top = static_cast<float>(std::min(n, 100));
         subRanges_[kRangeNetFlow] = ValueRange{top, -top};
     }

@@ -23,6 +23,10 @@ struct Extent {
     }
     // The larger size of the two, the bound of a range symmetric about 0.
     T Larger() const { return std::max(std::fabs(max), std::fabs(min)); }
+    // The same, or `none` where no value entered.
+    T MaxOr(T none) const { return seen ? max : none; }
+    T MinOr(T none) const { return seen ? min : none; }
+    T LargerOr(T none) const { return seen ? Larger() : none; }
 };
 
 }  // namespace charts
