@@ -18,6 +18,10 @@ struct VCColor {
     constexpr VCColor() = default;
     constexpr VCColor(float red, float green, float blue, float alpha = 1.0f)
         : r(red), g(green), b(blue), a(alpha) {}
+    // Four floats, red to alpha, as the screens' colour constants hold them.
+    static constexpr VCColor FromRgba(const float* rgba) {
+        return VCColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
     bool operator==(const VCColor&) const = default;
 };
 

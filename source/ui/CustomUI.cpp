@@ -138,7 +138,7 @@ void CustomUI::PaintBackground(VisualComponent* sender, const VCEventArgs&) {
         canvas.DrawImageSized(dw, dh, &image, false);
     } else if (background_[3] > 0.0f) {
         const VCColor saved = canvas.color;
-        canvas.color = VCColor{background_[0], background_[1], background_[2], background_[3]};
+        canvas.color = VCColor::FromRgba(background_);
         canvas.MoveTo(-sender->left, -sender->top);
         canvas.FillRect(W, H);
         canvas.color = saved;

@@ -16,7 +16,7 @@ struct Colour {
     float rgba[4] = {};
     const char* html = "";
 
-    constexpr VCColor Vc() const { return VCColor(rgba[0], rgba[1], rgba[2], rgba[3]); }
+    constexpr VCColor Vc() const { return VCColor::FromRgba(rgba); }
     constexpr ColorValue Value() const { return ColorValue{rgba[0], rgba[1], rgba[2], rgba[3]}; }
     // 0x00BBGGRR: the text colour the stock records carry, without opacity.
     constexpr uint32_t Bgr() const { return uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16; }

@@ -58,7 +58,7 @@ void DrexoLabelAt(VCLabel* label, const std::string& text, int32_t left, int32_t
                    static_cast<float>(label->height));
     }
     if (colour)
-        label->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
+        label->font.textColor = VCColor::FromRgba(colour);
     kit::DrawPlacedText(label, text, left, top);
 }
 

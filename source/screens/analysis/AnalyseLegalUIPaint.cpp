@@ -30,10 +30,6 @@ constexpr float kLegalChartGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0
 constexpr float kLegalBandGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr int32_t LegalRow::*kLegalNets[3] = {&LegalRow::firstNet, &LegalRow::secondNet, &LegalRow::thirdNet};
 
-VCColor LegalColour(const float c[4]) {
-    return VCColor(c[0], c[1], c[2], c[3]);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -92,7 +88,7 @@ void AnalyseLegalUI::PaintBand(VisualComponent* panel, int32_t band, int32_t top
     panel->canvas.SetClip(nullptr);
     const int32_t most = bandMax_[static_cast<size_t>(band)];
     const int32_t least = bandMin_[static_cast<size_t>(band)];
-    panel->canvas.color = LegalColour(kLegalBandGrey);
+    panel->canvas.color = VCColor::FromRgba(kLegalBandGrey);
     std::string text;
     for (int32_t j = 0; j < 3; ++j) {
         const int32_t y = top + j * height / 2;
@@ -168,7 +164,7 @@ void AnalyseLegalUI::PaintFundCell(VisualComponent* sender, const VCEventArgs& a
     } else {
         canvas.TextOut(text);
     }
-    canvas.color = LegalColour(kLegalBandGrey);
+    canvas.color = VCColor::FromRgba(kLegalBandGrey);
     canvas.MoveTo(rect[0], rect[1]);
     canvas.LineTo(rect[2], rect[1]);
 }

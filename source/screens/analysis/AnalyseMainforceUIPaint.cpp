@@ -189,8 +189,7 @@ void AnalyseMainforceUI::OnListCellPaint(VisualComponent* sender, const VCEventA
             canvas.font.textColor = palette::SignColour(value).Vc();
         canvas.TextOut(value > 0.0f || value < 0.0f ? VCListBox::CellText(text) : std::string("-"));
     }
-    canvas.color =
-        VCColor(kMainforceGridGrey[0], kMainforceGridGrey[1], kMainforceGridGrey[2], kMainforceGridGrey[3]);
+    canvas.color = VCColor::FromRgba(kMainforceGridGrey);
     canvas.MoveTo(rect[0], rect[3] - 1);
     canvas.LineTo(rect[2], rect[3] - 1);
 }

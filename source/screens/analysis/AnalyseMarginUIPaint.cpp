@@ -92,8 +92,7 @@ void AnalyseMarginUI::PaintBand(VisualComponent* panel, int32_t band, int32_t to
     panel->canvas.SetClip(nullptr);
     const int32_t most = bandMax_[static_cast<size_t>(band)];
     const int32_t least = bandMin_[static_cast<size_t>(band)];
-    panel->canvas.color =
-        VCColor(kMarginBandGrey[0], kMarginBandGrey[1], kMarginBandGrey[2], kMarginBandGrey[3]);
+    panel->canvas.color = VCColor::FromRgba(kMarginBandGrey);
     std::string text;
     for (int32_t j = 0; j < 3; ++j) {
         const int32_t y = top + j * (height / 2);

@@ -272,8 +272,7 @@ void AnalyseShareholderUI::PaintDistribCell(VisualComponent* sender, const VCEve
         canvas.font.textColor = palette::SignColour(value).Vc();
     }
     canvas.TextOut(text);
-    canvas.color =
-        VCColor(kShareholderGrid[0], kShareholderGrid[1], kShareholderGrid[2], kShareholderGrid[3]);
+    canvas.color = VCColor::FromRgba(kShareholderGrid);
     canvas.MoveTo(rect[0], rect[1]);
     canvas.LineTo(rect[2], rect[1]);
 }

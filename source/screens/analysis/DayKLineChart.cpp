@@ -153,7 +153,7 @@ void PaintDayKLine(const DayChartControls& controls, const DayChartWindow& windo
             if (index != n - kDayChartPeriods[k])
                 continue;
             const auto& p = palette[kDayChartAverageColours[k]];
-            panel->canvas.color = VCColor(p[0], p[1], p[2], p[3]);
+            panel->canvas.color = VCColor::FromRgba(p.data());
             panel->canvas.MoveTo(charts::Whole(c - trianglePanel->width / 2.0f),
                                  panel->height - trianglePanel->height);
             if (trianglePanel->glyph.bitmap) {
@@ -206,7 +206,7 @@ void PaintDayKLine(const DayChartControls& controls, const DayChartWindow& windo
 
     if (!hover.Shown())
         return;
-    panel->canvas.color = VCColor(kDayChartCross[0], kDayChartCross[1], kDayChartCross[2], kDayChartCross[3]);
+    panel->canvas.color = VCColor::FromRgba(kDayChartCross);
     panel->canvas.MoveTo(hover.x, 0);
     panel->canvas.LineTo(hover.x, panel->height);
     panel->canvas.MoveTo(0, hover.y);

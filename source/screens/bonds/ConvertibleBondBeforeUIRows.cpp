@@ -395,7 +395,7 @@ void ConvertibleBondBeforeUI::PaintColoured(int32_t x, int32_t w, int32_t dy, co
     contentLabel_->width = w;
     contentLabel_->caption = text;
     if (rgba)
-        contentLabel_->font.textColor = VCColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+        contentLabel_->font.textColor = VCColor::FromRgba(rgba);
     contentLabel_->Update();
     kit::DrawClipped(contentLabel_, itemListPanel_, 0, dy);
     contentLabel_->font.textColor = kept;

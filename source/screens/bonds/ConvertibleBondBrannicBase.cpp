@@ -26,10 +26,6 @@ constexpr float kCbHollinHighlight[4] = {0.88f, 0.23f, 0.23f, 0.2f};
 // One star per condition a bond meets.
 constexpr const char* kCbHollinStar = "\u2605";
 
-void CbHollinSetColour(VCLabel* label, const float colour[4]) {
-    label->font.textColor = VCColor{colour[0], colour[1], colour[2], colour[3]};
-}
-
 }  // namespace
 
 ConvertibleBondBrannicBase::ConvertibleBondBrannicBase() = default;
@@ -279,7 +275,7 @@ void ConvertibleBondBrannicBase::StampCell(VCLabel* label, int32_t column, const
     if (!label || !title)
         return;
     const VCColor kept = label->font.textColor;
-    CbHollinSetColour(label, colour ? colour : textColour_.data());
+    label->font.textColor = VCColor::FromRgba(colour ? colour : textColour_.data());
     {
         kit::Placed placed(label);
         // Half the text size kept clear on the right, so a right-aligned figure never touches the next
@@ -323,7 +319,7 @@ void ConvertibleBondBrannicBase::PaintNameCell(const ConvertibleBondRow& row, in
         kit::DrawClipped(stopButton_, clip, 0, top);
     }
     const VCColor kept = nameLabel_->font.textColor;
-    CbHollinSetColour(nameLabel_, textColour_.data());
+    nameLabel_->font.textColor = VCColor::FromRgba(textColour_.data());
     for (VCLabel* label : {nameLabel_, industryLabel_}) {
         if (label == industryLabel_ && !withIndustry)
             continue;

@@ -54,10 +54,6 @@ int32_t CbTableTruncatedInt(float value) {
     return static_cast<int32_t>(value);
 }
 
-void CbTableSetColour(VCLabel* label, const float colour[4]) {
-    label->font.textColor = VCColor{colour[0], colour[1], colour[2], colour[3]};
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -471,7 +467,7 @@ void ConvertibleBondUI::PaintRow(const ConvertibleBondRow& row, VisualComponent*
     GetText(years, kCbTableTextYears, CbTableTruncatedInt(row.existance));
     stamp(contentLabel_, 16, years + "\n" + bonds::PriceText(row.sellBack));
     const VCColor kept = contentLabel_->font.textColor;
-    CbTableSetColour(contentLabel_, row.firstIssue ? kCbTableOrange : kCbTableWhite);
+    contentLabel_->font.textColor = VCColor::FromRgba(row.firstIssue ? kCbTableOrange : kCbTableWhite);
     stamp(contentLabel_, 17, row.firstIssue ? "V" : "X");
     contentLabel_->font.textColor = kept;
     kit::DrawClipped(linePanel_, clip, 0, top);

@@ -37,10 +37,6 @@ std::string RealtimeTwoDecimals(double value) {
     return text;
 }
 
-VCColor RealtimeColour(const float rgba[4]) {
-    return VCColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
-
 }  // namespace
 
 float BigKLinePage::RealtimeSessionSeconds() const {
@@ -155,7 +151,7 @@ void BigKLinePage::PaintRealtimeChart(VisualComponent* sender, const VCEventArgs
         GLSetColor(j == mid ? kRealtimeWhite : kRealtimeGrey);
         GLDrawLine(L, T + static_cast<float>(y), L + W, T + static_cast<float>(y), 1.0f);
         const palette::Colour& text = j < mid ? palette::kRise : j > mid ? palette::kFall : palette::kFlat;
-        numLabel_->font.textColor = RealtimeColour(text.rgba);
+        numLabel_->font.textColor = VCColor::FromRgba(text.rgba);
         if (j == mid) {
             GLSetColor(kRealtimeMiddleBox);
             GLFillRect(static_cast<float>(labelLeft), static_cast<float>(labelTop + y),
@@ -163,7 +159,7 @@ void BigKLinePage::PaintRealtimeChart(VisualComponent* sender, const VCEventArgs
         }
         kit::DrawPlaced(numLabel_, labelLeft, labelTop + y);
     }
-    numLabel_->font.textColor = RealtimeColour(kRealtimeWhite);
+    numLabel_->font.textColor = VCColor::FromRgba(kRealtimeWhite);
 
     // ---- Hour grid below the panel: always on the index page, on the futures page only for an empty day
     // (its minutes carry their own hour marks) ----

@@ -251,11 +251,10 @@ void MarketUI::OnFutureItemDraw(VisualComponent* sender, const VCEventArgs& args
             changeIndex < list->items.size() ? list->items[changeIndex] : std::string();
         const float* colour = ChangeTextColour(change);
         canvas.font = list->font;
-        canvas.font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
+        canvas.font.textColor = VCColor::FromRgba(colour);
         canvas.TextOut(item);
     }
-    canvas.color =
-        VCColor(kFiguresSeparator[0], kFiguresSeparator[1], kFiguresSeparator[2], kFiguresSeparator[3]);
+    canvas.color = VCColor::FromRgba(kFiguresSeparator);
     canvas.MoveTo(rect[0], rect[1]);
     canvas.LineTo(rect[2], rect[1]);
 }

@@ -638,7 +638,7 @@ void IndexChartScreen::PaintIndexChart(Chart chart, VisualComponent* panel) {
     const std::vector<IndexChartPoint>& series = points_[chart];
     if (series.empty()) {
         twseLabel_->caption = "0";
-        twseLabel_->font.textColor = VCColor(kWhiteText[0], kWhiteText[1], kWhiteText[2], kWhiteText[3]);
+        twseLabel_->font.textColor = VCColor::FromRgba(kWhiteText);
         const int32_t step = height / 4;
         for (int32_t k = 0; k <= 4; ++k) {
             GLSetColor(kGridColour);
@@ -664,7 +664,7 @@ void IndexChartScreen::PaintIndexChart(Chart chart, VisualComponent* panel) {
         GLDrawLine(static_cast<float>(left), y, static_cast<float>(left + width), y, 1.0f);
         const float* colour = i < n / 2 ? palette::kRise.rgba : i == n / 2 ? kWhiteText : palette::kFall.rgba;
         twseLabel_->caption = grid[i].label;
-        twseLabel_->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
+        twseLabel_->font.textColor = VCColor::FromRgba(colour);
         kit::DrawPlaced(twseLabel_, twseLabel_->left, top - twseLabel_->height / 2 + grid[i].offset);
     }
     twseLabel_->caption.clear();

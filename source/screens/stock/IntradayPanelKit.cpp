@@ -514,7 +514,7 @@ void PaintCrosshair(const charts::IntradayChart& chart, float x, float y, float 
 charts::ChartTextPainter LabelPainter(VCLabel* label) {
     return [label](const std::string& text, int32_t left, int32_t top, const float* colour) {
         if (colour)
-            label->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
+            label->font.textColor = VCColor::FromRgba(colour);
         kit::DrawPlacedText(label, text, left, top);
     };
 }

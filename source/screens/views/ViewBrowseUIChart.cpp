@@ -347,7 +347,7 @@ namespace {
 charts::ChartTextPainter BrowseLabelPainter(VCLabel* label) {
     return [label](const std::string& text, int32_t left, int32_t top, const float* colour) {
         if (colour)
-            label->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
+            label->font.textColor = VCColor::FromRgba(colour);
         BrowseDrawTextAt(label, text, left, top);
     };
 }
