@@ -69,10 +69,7 @@ void VCButton::SaveProperties(VCPropertyTable& table, const std::string& prefix)
     table.AddProperty(PropertyName(prefix, "OnSoundName"), onSoundName, kPropertyFileName);
     table.AddProperty(PropertyName(prefix, "DownSoundName"), downSoundName, kPropertyFileName);
     table.AddProperty(PropertyName(prefix, "UpSoundName"), upSoundName, kPropertyFileName);
-    VCChoice bevel;
-    bevel.items.assign(std::begin(kBevelNames), std::end(kBevelNames));
-    bevel.index = bevelStyle;
-    table.AddProperty(PropertyName(prefix, "BevelStyle"), std::move(bevel));
+    table.AddProperty(PropertyName(prefix, "BevelStyle"), VCChoice::FromNames(kBevelNames, bevelStyle));
 }
 
 void VCButton::PlaySound(const std::string& name) {

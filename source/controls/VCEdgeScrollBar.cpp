@@ -14,14 +14,6 @@ const char* const kScrollTypeNames[] = {"SCROLL_NONE", "SCROLL_VERTICAL", "SCROL
 const char* const kVAlignNames[] = {"PA_RIGHT", "PA_LEFT", "PA_NONE"};
 const char* const kHAlignNames[] = {"PA_BOTTOM", "PA_TOP", "PA_NONE"};
 
-template <size_t N>
-VCChoice MakeChoice(const char* const (&names)[N], int32_t index) {
-    VCChoice choice;
-    choice.items.assign(std::begin(names), std::end(names));
-    choice.index = index;
-    return choice;
-}
-
 }  // namespace
 
 int32_t VCEdgeScrollBar::ChoiceIndex(const VCProperty& property) {
@@ -29,7 +21,7 @@ int32_t VCEdgeScrollBar::ChoiceIndex(const VCProperty& property) {
 }
 
 VCChoice VCEdgeScrollBar::ScrollTypeChoice(int32_t scrollType) {
-    return MakeChoice(kScrollTypeNames, scrollType);
+    return VCChoice::FromNames(kScrollTypeNames, scrollType);
 }
 
 VCEdgeScrollBar::VCEdgeScrollBar(const VisualComponent* edgeOwner, int32_t barOrientation)
@@ -48,9 +40,9 @@ void VCEdgeScrollBar::LoadProperties(VCPropertyTable& table, const std::string& 
 }
 
 void VCEdgeScrollBar::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
-    table.AddProperty(PropertyName(prefix, "ParentAlign"), orientation == VERTICAL
-                                                               ? MakeChoice(kVAlignNames, parentAlign)
-                                                               : MakeChoice(kHAlignNames, parentAlign));
+    table.AddProperty(PropertyName(prefix, "ParentAlign"),
+                      orientation == VERTICAL ? VCChoice::FromNames(kVAlignNames, parentAlign)
+                                              : VCChoice::FromNames(kHAlignNames, parentAlign));
     VCScrollBar::SaveProperties(table, prefix);
 }
 

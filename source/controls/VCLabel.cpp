@@ -23,14 +23,6 @@ int32_t ChoiceIndex(const VCProperty& property) {
     return property.type == kPropertyChoice ? property.choiceValue.index : property.intValue;
 }
 
-template <size_t N>
-VCChoice MakeLabelChoice(const char* const (&names)[N], int32_t index) {
-    VCChoice choice;
-    choice.items.assign(std::begin(names), std::end(names));
-    choice.index = index;
-    return choice;
-}
-
 }  // namespace
 
 void VCLabel::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
@@ -72,7 +64,8 @@ void VCLabel::SaveProperties(VCPropertyTable& table, const std::string& prefix) 
     table.AddProperty(PropertyName(prefix, "FitCaptionPadding"), fitCaptionPadding);
     table.AddProperty(PropertyName(prefix, "FollowLabelName"), followLabelName);
     table.AddProperty(PropertyName(prefix, "FollowPadding"), followPadding);
-    table.AddProperty(PropertyName(prefix, "TruncateType"), MakeLabelChoice(kTruncateNames, truncateType));
+    table.AddProperty(PropertyName(prefix, "TruncateType"),
+                      VCChoice::FromNames(kTruncateNames, truncateType));
 }
 
 void VCLabel::SelectFont(int32_t size) {
@@ -315,8 +308,9 @@ void VCBitLabel::SaveProperties(VCPropertyTable& table, const std::string& prefi
     VCLabel::SaveProperties(table, prefix);
     table.AddProperty(PropertyName(prefix, "IndexText"), indexText);
     table.AddProperty(PropertyName(prefix, "Glyph"), glyph);
-    table.AddProperty(PropertyName(prefix, "Align"), MakeLabelChoice(kAlignNames, align));
-    table.AddProperty(PropertyName(prefix, "Orientation"), MakeLabelChoice(kOrientationNames, orientation));
+    table.AddProperty(PropertyName(prefix, "Align"), VCChoice::FromNames(kAlignNames, align));
+    table.AddProperty(PropertyName(prefix, "Orientation"),
+                      VCChoice::FromNames(kOrientationNames, orientation));
     table.AddProperty(PropertyName(prefix, "IndexTextPadding"), indexTextPadding);
 }
 

@@ -44,10 +44,7 @@ void VCMarquee::SaveProperties(VCPropertyTable& table, const std::string& prefix
     table.AddProperty(PropertyName(prefix, "Font"), font);
     table.AddProperty(PropertyName(prefix, "LineHeight"), lineHeight);
     table.AddProperty(PropertyName(prefix, "AutoLineHeight"), autoLineHeight);
-    VCChoice type;
-    type.items.assign(std::begin(kTypeNames), std::end(kTypeNames));
-    type.index = marqueeType;
-    table.AddProperty(PropertyName(prefix, "MarqueeType"), std::move(type));
+    table.AddProperty(PropertyName(prefix, "MarqueeType"), VCChoice::FromNames(kTypeNames, marqueeType));
     table.AddProperty(PropertyName(prefix, "Speed"), speed);
     table.AddProperty(PropertyName(prefix, "RepeatCount"), repeatCount);
     table.AddProperty(PropertyName(prefix, "AutoPause"), autoPause);

@@ -23,10 +23,7 @@ void VCPanel::LoadProperties(VCPropertyTable& table, const std::string& prefix) 
 void VCPanel::SaveProperties(VCPropertyTable& table, const std::string& prefix) {
     VisualComponent::SaveProperties(table, prefix);
     table.AddProperty(PropertyName(prefix, "Color"), color);
-    VCChoice bevel;
-    bevel.items.assign(std::begin(kBevelNames), std::end(kBevelNames));
-    bevel.index = bevelStyle;
-    table.AddProperty(PropertyName(prefix, "BevelStyle"), std::move(bevel));
+    table.AddProperty(PropertyName(prefix, "BevelStyle"), VCChoice::FromNames(kBevelNames, bevelStyle));
 }
 
 void VCPanel::Draw() {

@@ -1,7 +1,9 @@
 // One typed, named control setting with its text form, and the packed font flags shared by the layout files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,15 @@ struct VCChoice {
     std::vector<std::string> items;
 
     bool operator==(const VCChoice&) const = default;
+
+    // The names a stored form writes for a property's values, and the value it holds.
+    template <size_t N>
+    static VCChoice FromNames(const char* const (&names)[N], int32_t chosen) {
+        VCChoice choice;
+        choice.items.assign(std::begin(names), std::end(names));
+        choice.index = chosen;
+        return choice;
+    }
 };
 
 // A font style as one integer: bit 0 bold, 1 underline, 2 italic, 3 outline, 4-5 horizontal alignment, 6

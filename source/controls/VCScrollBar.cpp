@@ -238,10 +238,8 @@ void VCScrollBar::SaveProperties(VCPropertyTable& table, const std::string& pref
     table.AddProperty(PropertyName(prefix, "PageSize"), pageSize);
     table.AddProperty(PropertyName(prefix, "AutoDragSize"), autoDragSize);
     table.AddProperty(PropertyName(prefix, "DraggedSoundName"), draggedSoundName, kPropertyFileName);
-    VCChoice choice;
-    choice.items.assign(std::begin(kOrientationNames), std::end(kOrientationNames));
-    choice.index = orientation;
-    table.AddProperty(PropertyName(prefix, "Orientation"), std::move(choice));
+    table.AddProperty(PropertyName(prefix, "Orientation"),
+                      VCChoice::FromNames(kOrientationNames, orientation));
     minusButton->SaveProperties(table, PropertyName(prefix, "MinusButton."));
     plusButton->SaveProperties(table, PropertyName(prefix, "PlusButton."));
     dragBar->SaveProperties(table, PropertyName(prefix, "DragBar."));

@@ -105,10 +105,8 @@ void VCTrackBar::SaveProperties(VCPropertyTable& table, const std::string& prefi
     table.AddProperty(PropertyName(prefix, "Max"), max);
     table.AddProperty(PropertyName(prefix, "Min"), min);
     table.AddProperty(PropertyName(prefix, "PageSize"), pageSize);
-    VCChoice choice;
-    choice.items.assign(std::begin(kTrackBarOrientationNames), std::end(kTrackBarOrientationNames));
-    choice.index = orientation;
-    table.AddProperty(PropertyName(prefix, "Orientation"), std::move(choice));
+    table.AddProperty(PropertyName(prefix, "Orientation"),
+                      VCChoice::FromNames(kTrackBarOrientationNames, orientation));
     tick->SaveProperties(table, PropertyName(prefix, "Tick."));
 }
 
