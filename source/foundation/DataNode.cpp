@@ -44,6 +44,11 @@ std::string DataNode::ChildValue(std::string_view childName) const {
     return child ? child->value : std::string();
 }
 
+void DataNode::CopyChildValue(std::string_view childName, std::string& into) const {
+    if (const DataNode* child = Child(childName))
+        into = child->value;
+}
+
 DataNode* DataNode::FindNextSibling() {
     if (cursor < 0)
         return nullptr;

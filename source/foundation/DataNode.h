@@ -28,6 +28,8 @@ public:
     const DataNode* Child(std::string_view childName) const;
     // Its value; empty when there is no such child.
     std::string ChildValue(std::string_view childName) const;
+    // Its value into `into`, which keeps what it held when there is no such child.
+    void CopyChildValue(std::string_view childName, std::string& into) const;
     // The next child after `cursor` with the name of the child at `cursor`, or null (cursor then -1).
     DataNode* FindNextSibling();
     // First child named `childName`; appends an empty one when there is none. Does not move `cursor`.

@@ -25,10 +25,8 @@ bool Digits(std::string_view text, size_t offset, size_t width, int32_t& value) 
 }  // namespace
 
 void LumeriKBar::Read(DataNode& node) {
-    if (const DataNode* member = node.FindChild("date"))
-        date = member->value;
-    if (const DataNode* member = node.FindChild("hhmm"))
-        hhmm = member->value;
+    node.CopyChildValue("date", date);
+    node.CopyChildValue("hhmm", hhmm);
     for (auto [name, field] : {std::pair<const char*, double*>{"open", &open}, {"high", &high}, {"low", &low},
                                {"close", &close}, {"avgPrice", &avgPrice}, {"price", &price}}) {
         if (const DataNode* member = node.FindChild(name))

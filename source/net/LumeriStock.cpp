@@ -20,11 +20,6 @@ constexpr int32_t kTextMarkOther = 167;
 // The longest trailing word a history item is read with; the rest of a longer word is ignored.
 constexpr size_t kMaxMarkWord = 63;
 
-void CopyText(DataNode& node, const char* name, std::string& field) {
-    if (const DataNode* member = node.FindChild(name))
-        field = member->value;
-}
-
 // Reads a history item field by field as formatted input does (white space before a number skipped, a
 // literal must match at once) and stops at the first field that does not read.
 class ItemScanner {
@@ -338,13 +333,13 @@ void LumeriStock::GetDepthSell(std::vector<std::pair<float, float>>& out) const 
 }
 
 void LumeriStock::ReadQuote(DataNode& node, bool live) {
-    CopyText(node, "bullBearRefPx", bullBearRefPx);
-    CopyText(node, "dayHighLow", dayHighLow);
-    CopyText(node, "exchange", exchange);
+    node.CopyChildValue("bullBearRefPx", bullBearRefPx);
+    node.CopyChildValue("dayHighLow", dayHighLow);
+    node.CopyChildValue("exchange", exchange);
     if (const DataNode* member = node.FindChild("tradingSession"))
         tradingSession = PartInt(member->value);
     std::string seqText;
-    CopyText(node, "seq", seqText);
+    node.CopyChildValue("seq", seqText);
     const DataNode* member = node.FindChild("match");
     if (!member)
         return;
@@ -444,9 +439,9 @@ void LumeriStock::ReadSellBuy(std::string_view body) {
     DataNode root;
     if (!JsonDoc(&root).Parse(body))
         return;
-    CopyText(root, "sell", sell);
-    CopyText(root, "buy", buy);
-    CopyText(root, "total", total);
+    root.CopyChildValue("sell", sell);
+    root.CopyChildValue("buy", buy);
+    root.CopyChildValue("total", total);
 }
 
 void LumeriStock::ReadLiveMessage(std::string_view body) {
@@ -469,11 +464,11 @@ void LumeriStock::ReadLiveMessageAt(std::string_view body, const std::tm& now) {
         return;
     std::string time;
     std::string seqText;
-    CopyText(quote, "time", time);
-    CopyText(quote, "seq", seqText);
-    CopyText(quote, "dayHighLow", dayHighLow);
-    CopyText(quote, "depthBuy", depthBuy);
-    CopyText(quote, "depthSell", depthSell);
+    quote.CopyChildValue("time", time);
+    quote.CopyChildValue("seq", seqText);
+    quote.CopyChildValue("dayHighLow", dayHighLow);
+    quote.CopyChildValue("depthBuy", depthBuy);
+    quote.CopyChildValue("depthSell", depthSell);
     const DataNode* trade = quote.FindChild("match");
     if (!trade)
         return;

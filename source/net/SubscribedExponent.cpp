@@ -7,11 +7,6 @@
 
 namespace {
 
-void CopyMember(DataNode& root, const char* name, std::string& field) {
-    if (const DataNode* member = root.FindChild(name))
-        field = member->value;
-}
-
 // The first non-empty comma field of a text.
 std::string_view FirstField(std::string_view text) {
     size_t start = 0;
@@ -59,10 +54,10 @@ bool SubscribedExponent::ParseContent(std::string_view text) {
                 pendingRows.push_back(data);
         }
     }
-    CopyMember(root, "open", open);
-    CopyMember(root, "high", high);
-    CopyMember(root, "low", low);
-    CopyMember(root, "previousClose", previousClose);
+    root.CopyChildValue("open", open);
+    root.CopyChildValue("high", high);
+    root.CopyChildValue("low", low);
+    root.CopyChildValue("previousClose", previousClose);
     return true;
 }
 

@@ -10,10 +10,8 @@ bool SubscribedFivePrice::ParseContent(std::string_view text) {
     DataNode root;
     if (!JsonDoc(&root).Parse(text))
         return false;
-    if (const DataNode* member = root.FindChild("depthBuy"))
-        depthBuy = member->value;
-    if (const DataNode* member = root.FindChild("depthSell"))
-        depthSell = member->value;
+    root.CopyChildValue("depthBuy", depthBuy);
+    root.CopyChildValue("depthSell", depthSell);
     return true;
 }
 

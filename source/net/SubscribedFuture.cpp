@@ -6,11 +6,6 @@
 
 namespace {
 
-void CopyText(DataNode& node, const char* name, std::string& field) {
-    if (const DataNode* member = node.FindChild(name))
-        field = member->value;
-}
-
 void CopyDouble(DataNode& node, const char* name, double& field) {
     if (const DataNode* member = node.FindChild(name))
         field = PartDouble(member->value);
@@ -27,8 +22,8 @@ std::string WrapBars(std::string_view text) {
 }  // namespace
 
 void FutureKBar::Read(DataNode& node) {
-    CopyText(node, "date", date);
-    CopyText(node, "hhmm", hhmm);
+    node.CopyChildValue("date", date);
+    node.CopyChildValue("hhmm", hhmm);
     CopyDouble(node, "open", open);
     CopyDouble(node, "high", high);
     CopyDouble(node, "low", low);
@@ -65,10 +60,10 @@ bool SubscribedFuture::ParseContent(std::string_view text) {
     if (!JsonDoc(&root).Parse(text))
         return false;
     ReadQuoteMembers(root);
-    CopyText(root, "spread", spread);
-    CopyText(root, "spreadRatio", spreadRatio);
-    CopyText(root, "depthBuy", depthBuy);
-    CopyText(root, "depthSell", depthSell);
+    root.CopyChildValue("spread", spread);
+    root.CopyChildValue("spreadRatio", spreadRatio);
+    root.CopyChildValue("depthBuy", depthBuy);
+    root.CopyChildValue("depthSell", depthSell);
     return true;
 }
 
@@ -107,14 +102,14 @@ void SubscribedFuture::GetDepthSell(std::vector<std::pair<float, float>>& out) c
 }
 
 void SubscribedFuture::ReadQuote(DataNode& node) {
-    CopyText(node, "bullBearRefPx", bullBearRefPx);
-    CopyText(node, "match", match);
-    CopyText(node, "dayHighLow", dayHighLow);
-    CopyText(node, "exchange", exchange);
-    CopyText(node, "depthBuy", depthBuy);
-    CopyText(node, "depthSell", depthSell);
-    CopyText(node, "spread", spread);
-    CopyText(node, "spreadRatio", spreadRatio);
+    node.CopyChildValue("bullBearRefPx", bullBearRefPx);
+    node.CopyChildValue("match", match);
+    node.CopyChildValue("dayHighLow", dayHighLow);
+    node.CopyChildValue("exchange", exchange);
+    node.CopyChildValue("depthBuy", depthBuy);
+    node.CopyChildValue("depthSell", depthSell);
+    node.CopyChildValue("spread", spread);
+    node.CopyChildValue("spreadRatio", spreadRatio);
     if (const DataNode* member = node.FindChild("tradingSession"))
         tradingSession = PartInt(member->value);
 }

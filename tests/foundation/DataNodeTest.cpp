@@ -45,6 +45,11 @@ TEST(DataNodeTest, ReadOnlyLookupFindsTheFirstAndLeavesTheWalk) {
     EXPECT_EQ(reader.ChildValue("a"), "0");
     EXPECT_EQ(reader.Child("c"), nullptr);
     EXPECT_EQ(reader.ChildValue("c"), "");
+    std::string field = "kept";
+    reader.CopyChildValue("c", field);
+    EXPECT_EQ(field, "kept");
+    reader.CopyChildValue("b", field);
+    EXPECT_EQ(field, "1");
     // The walk that FindChild started goes on from where it was.
     EXPECT_EQ(node.cursor, 0);
     ASSERT_NE(node.FindNextSibling(), nullptr);
