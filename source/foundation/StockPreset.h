@@ -42,6 +42,14 @@ public:
 
     void Serialize(DataNode& row, bool saving) override;
 
+    // Traded on the stock exchange or over the counter.
+    bool Listed() const { return IsListed == 1 || IsListed == 2; }
+    // The table's listed stock of that number, or null.
+    static const StockPreset* FindListed(const std::string& stockNo) {
+        const StockPreset* stock = Find(stockNo);
+        return stock && stock->Listed() ? stock : nullptr;
+    }
+
     // Filters taking a const char* user datum: accept when the text is not empty and equals the field.
     static bool MatchIndustryName(BasePreset* preset, intptr_t userData) {
         return MatchText(preset, &StockPreset::IndustryName, userData, false);

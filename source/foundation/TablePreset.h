@@ -22,6 +22,10 @@ public:
         static PresetDB table;
         return table;
     }
+    // The table's row of that name (a stock's number, a broker's code), or null.
+    static const Derived* Find(const std::string& name) {
+        return dynamic_cast<const Derived*>(Table().FindByName(name));
+    }
     // Registers the prototype and loads the resource copy through the current file system.
     static bool LoadDefault() {
         Table().RegisterPrototype(new Derived());

@@ -161,7 +161,7 @@ void AnalyseQuendaInductionUI::FillProfile() {
             titleViewer_->source.push_back(GetText(text, kInductionTextManager));
             basicViewer_->source.push_back(XmlEscape(r->text6) + "<br>");
         }
-        const auto* preset = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(StockNo()));
+        const auto* preset = StockPreset::Find(StockNo());
         GetText(text, preset && !preset->CommodityCode.empty() ? kInductionTextCommodity
                                                                : kInductionTextNoCommodity);
         basicViewer_->source.push_back(text + "<br>");

@@ -58,10 +58,6 @@ constexpr SupervisorCategory kSupervisorCategories[5] = {
     {191, "#5858a3"}, {192, "#ffa03d"}, {193, "#6171c7"}, {194, "#c2e597"}, {195, "#91d8a0"},
 };
 
-const StockPreset* SupervisorStockRow(const std::string& number) {
-    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(number));
-}
-
 // A record text, escaped; a blank in place of an empty one keeps the entry one line high.
 std::string SupervisorPlain(const std::string& text, bool blankWhenEmpty) {
     if (text.empty())
@@ -123,7 +119,7 @@ std::string SupervisorLinks(const std::string& column) {
     for (const std::string& piece : pieces.items) {
         if (!links.empty())
             links += " , ";
-        const StockPreset* row = SupervisorStockRow(piece);
+        const StockPreset* row = StockPreset::Find(piece);
         if (!row)
             continue;
         // The number is checked against the table, so it needs no escaping; the name is outside text.
@@ -153,7 +149,7 @@ std::string SupervisorPressedStock(const std::string& text) {
     const std::string& first = words.items.front();
     if (!std::isdigit(static_cast<unsigned char>(first.front())))
         return {};
-    return SupervisorStockRow(first) ? first : std::string();
+    return StockPreset::Find(first) ? first : std::string();
 }
 
 std::vector<SupervisorEntry> SupervisorEntries(const datacenter::BasicData& r) {

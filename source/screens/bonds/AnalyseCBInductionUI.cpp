@@ -219,9 +219,7 @@ void AnalyseCBInductionUI::BuildDescription() {
     if (!ControlsComplete() || !strategy_ || !stock)
         return;
     triggerListBox_->SetItems(bondterms::TriggerRows(*strategy_));
-    const auto* preset = bondCode_.empty() ? nullptr
-                                           : dynamic_cast<const ConvertibleBondPreset*>(
-                                                 ConvertibleBondPreset::Table().FindByName(bondCode_));
+    const auto* preset = bondCode_.empty() ? nullptr : ConvertibleBondPreset::Find(bondCode_);
     cardViewer_->source.clear();
     if (preset)
         cardViewer_->source =

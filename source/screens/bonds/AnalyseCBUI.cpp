@@ -212,9 +212,7 @@ void AnalyseCBUI::BuildDescription() {
         }
     }
     cardViewer_->source.clear();
-    const auto* preset = bondCode_.empty() ? nullptr
-                                           : dynamic_cast<const ConvertibleBondPreset*>(
-                                                 ConvertibleBondPreset::Table().FindByName(bondCode_));
+    const auto* preset = bondCode_.empty() ? nullptr : ConvertibleBondPreset::Find(bondCode_);
     if (!preset) {
         // Emptied rather than left at the previous bond's terms.
         hasPreset_ = false;

@@ -212,7 +212,7 @@ bool NewListingWindowEnd(const std::string& listingDate, std::tm& end) {
 
 bool FillBrannicRow(Row& row, const datacenter::ConvertibleBond_Brannic& record, uint32_t index,
                     const std::tm& now) {
-    const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(record.text3));
+    const auto* stock = StockPreset::Find(record.text3);
     if (!stock)
         return false;
     row.index = index;
@@ -258,8 +258,7 @@ bool FillBrannicRow(Row& row, const datacenter::ConvertibleBond_Brannic& record,
         row.highlighted = row.isListed && inWindow;
     }
     // A bond whose conversion is suspended today, from the bond table.
-    if (const auto* bond =
-            dynamic_cast<const ConvertibleBondPreset*>(ConvertibleBondPreset::Table().FindByName(row.cbId))) {
+    if (const auto* bond = ConvertibleBondPreset::Find(row.cbId)) {
         row.strategyReal4 = FiniteOrZero(bond->volume5Davg);
         row.extraText2 = bond->startStopingConversion;
         row.extraText3 = bond->endStopingConversion;

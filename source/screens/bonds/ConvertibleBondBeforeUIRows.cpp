@@ -86,7 +86,7 @@ void ConvertibleBondStrategyRow::ReadRecord(const datacenter::ConvertibleBondStr
                  : family == "A103" ? record.flag6
                                     : false;
     condition3 = record.flag7;
-    if (const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockId)))
+    if (const auto* stock = StockPreset::Find(stockId))
         classification = stock->Classification;
 }
 

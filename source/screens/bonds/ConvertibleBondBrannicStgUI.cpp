@@ -256,7 +256,7 @@ void ConvertibleBondBrannicStgUI::SelectStrategy(VisualComponent* button) {
 
 void ConvertibleBondBrannicStgUI::TakeStrategyFields(ConvertibleBondRow& row,
                                                      const datacenter::ConvertibleBond_Brannic& record) {
-    if (const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(row.stockId)))
+    if (const auto* stock = StockPreset::Find(row.stockId))
         row.futuresSymbol = stock->CommodityCode;
     // Values 10066 and 10067: set exactly for "Y".
     row.strategyFlag = record.flag2 ? 1 : 0;

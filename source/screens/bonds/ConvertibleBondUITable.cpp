@@ -106,7 +106,7 @@ void ConvertibleBondUI::LoadRows() {
         const auto* bond = dynamic_cast<const ConvertibleBondPreset*>(preset);
         if (!bond)
             continue;
-        const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(bond->stockId));
+        const auto* stock = StockPreset::Find(bond->stockId);
         if (!stock)
             continue;
         auto row = std::make_unique<ConvertibleBondRow>();

@@ -64,12 +64,6 @@ bool Falls(const IndustryRow& row) {
     return row.sortValue < 0.0f;
 }
 
-// Whether a record of the stock table is listed on the exchange or over the counter.
-bool IndustryStockListed(const std::string& stockNo) {
-    const auto* preset = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
-    return preset && (preset->IsListed == 1 || preset->IsListed == 2);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -268,7 +262,7 @@ void IndustryPageframeUI::SelectRow(int32_t index) {
 void IndustryPageframeUI::HandStocksToPanel(const std::vector<std::string>& stockNos) {
     std::vector<std::string> listed;
     for (const std::string& stockNo : stockNos)
-        if (IndustryStockListed(stockNo))
+        if (StockPreset::FindListed(stockNo))
             listed.push_back(stockNo);
     if (ViewStockUI* panel = GetStockPanel())
         panel->SetStockList(listed);

@@ -36,7 +36,7 @@ constexpr float kScrollDeceleration = 2.0f;
 const StockPreset* FindStock(const std::string& stockNo) {
     if (stockNo.empty())
         return nullptr;
-    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
+    return StockPreset::Find(stockNo);
 }
 
 // Splits at ',' into the non-empty pieces.

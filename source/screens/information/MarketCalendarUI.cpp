@@ -45,11 +45,6 @@ std::vector<std::string> TypeNames() {
     return out;
 }
 
-bool IsListedStock(const std::string& stockNo) {
-    const auto* row = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
-    return row && (row->IsListed == 1 || row->IsListed == 2);
-}
-
 // The strip's scroll range for items of that width, the position kept inside it.
 void SetStripRange(VCScrollBar* bar, size_t items, int32_t itemWidth, int32_t stripWidth) {
     FitScrollRange(*bar, static_cast<int64_t>(items) * itemWidth, stripWidth);
@@ -263,7 +258,9 @@ void MarketCalendarUI::BuildDays() {
         if (entry)
             entries.push_back({entry->text1, entry->text2, entry->text3, entry->index});
     }
-    days_ = BuildCalendarDays(entries, TypeNames(), IsListedStock);
+    days_ = BuildCalendarDays(entries, TypeNames(), [](const std::string& stockNo) {
+        return StockPreset::FindListed(stockNo) != nullptr;
+    });
     pressedDay_ = -1;
     LayoutDays();
     DayScroller()->SetTarget(dayBar_, false);

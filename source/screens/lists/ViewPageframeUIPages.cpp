@@ -28,10 +28,6 @@ constexpr const char* kSavedTitle = "FINISH";
 constexpr int32_t kStyleOkCancel = 1;
 constexpr int32_t kStyleOk = 0;
 
-const StockPreset* FindStockPreset(const std::string& stockNo) {
-    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -150,8 +146,8 @@ ViewStockUI* ViewPageframeUI::GetStockPanel() {
 
 std::unique_ptr<MyStockInfo> ViewPageframeUI::BuildStockRecordFromPreset(const std::string& stockNo,
                                                                          int32_t sortIndex) {
-    const StockPreset* preset = FindStockPreset(stockNo);
-    if (!preset || !StockSearchStrip::IsListedStock(*preset))
+    const StockPreset* preset = StockPreset::Find(stockNo);
+    if (!preset || !preset->Listed())
         return nullptr;
     auto record = std::make_unique<MyStockInfo>();
     record->stockNo = stockNo;

@@ -33,10 +33,8 @@ void ViewStockUI::FillFromBrannicStrategy(bool showAll) {
             continue;
         const std::string stamp = record->key.substr(0, kBrannicStampLength);
         const std::string bondNo = record->key.substr(kBrannicStampLength);
-        const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(record->symbol));
-        const auto* bond =
-            bondNo.empty() ? nullptr
-                           : dynamic_cast<const ConvertibleBondPreset*>(ConvertibleBondPreset::Table().FindByName(bondNo));
+        const auto* stock = StockPreset::Find(record->symbol);
+        const auto* bond = bondNo.empty() ? nullptr : ConvertibleBondPreset::Find(bondNo);
         if (!stock || (stock->IsListed != 1 && stock->IsListed != 2) || !bond)
             continue;
 

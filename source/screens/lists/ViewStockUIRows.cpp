@@ -31,11 +31,6 @@ constexpr int32_t kColumnPower4 = 2552;
 constexpr int32_t kColumnOpenChange = 2553;
 constexpr int32_t kTextNetHeader = 164;  // 買賣超
 
-const StockPreset* ListedStock(const std::string& stockNo) {
-    const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
-    return stock && (stock->IsListed == 1 || stock->IsListed == 2) ? stock : nullptr;
-}
-
 std::string RowPriceText(float value) {
     std::string out;
     return GetText(out, kRowsTextPrice, value);
@@ -119,7 +114,7 @@ void ViewStockUI::SetTableTags(MyStockInfo& row, const StockPreset& stock) {
 }
 
 bool ViewStockUI::FillRowFromTable(MyStockInfo& row, const std::string& stockNo) const {
-    const StockPreset* stock = ListedStock(stockNo);
+    const StockPreset* stock = StockPreset::FindListed(stockNo);
     if (!stock)
         return false;
     row.stockNo = stockNo;
@@ -151,7 +146,7 @@ MyStockInfo* ViewStockUI::AddStock(const std::string& stockNo, int32_t sourceInd
 
 void ViewStockUI::RefreshPresetTags() {
     for (MyStockInfo* row : rows_) {
-        if (const StockPreset* stock = ListedStock(row->stockNo)) {
+        if (const StockPreset* stock = StockPreset::FindListed(row->stockNo)) {
             // The refreshed valuations too: a row built from the packaged table kept its EPS and P/E while
             // the stock page showed the service's.
             SetTableFigures(*row, *stock);

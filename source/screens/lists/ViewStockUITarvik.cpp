@@ -172,12 +172,6 @@ bool PassesBreakout(const std::string& code, const IndicatorBar& bar) {
     return static_cast<double>(reach) > -kBreakoutReach && close < bar.avgPrice;
 }
 
-// The stock-table entry of a listed stock (kind 1 or 2), else null.
-const StockPreset* ListedEntry(const std::string& stockNo) {
-    const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
-    return stock && (stock->IsListed == 1 || stock->IsListed == 2) ? stock : nullptr;
-}
-
 // "202401050930" -> "2024/01/05" and the time text; the close at 14:00 shows no time.
 void StampTexts(const std::string& stamp, std::string& date, std::string& time) {
     date = stamp.substr(0, 4) + "/" + stamp.substr(4, 2) + "/" + stamp.substr(6, 2);
@@ -255,7 +249,7 @@ void ViewStockUI::BuildTarvikRows(TarvikRows kind, bool showAll, bool breakoutCh
             if (!record || record->key.size() < kTarvikStampLength)
                 continue;
             const std::string stockNo = TarvikStockNo(*record);
-            const StockPreset* stock = ListedEntry(stockNo);
+            const StockPreset* stock = StockPreset::FindListed(stockNo);
             if (!stock)
                 continue;
 

@@ -56,7 +56,7 @@ void MarketUI::BuildWeightStocks() {
     if (!center)
         return;
     for (const std::string& symbol : center->etfHoldings0050) {
-        const auto* preset = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(symbol));
+        const auto* preset = StockPreset::Find(symbol);
         if (!preset || (preset->IsListed != 1 && preset->IsListed != 2))
             continue;
         WeightStock stock;

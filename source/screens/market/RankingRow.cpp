@@ -149,7 +149,7 @@ void TopLegalRow::KeepSubscribed(float dt) {
 }
 
 std::unique_ptr<TopLegalRow> TopLegalRow::FromNetRecord(const datacenter::NetSellBuyInShares& record) {
-    const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(record.code));
+    const auto* stock = StockPreset::Find(record.code);
     if (!stock)
         return nullptr;
     auto row = std::make_unique<TopLegalRow>();

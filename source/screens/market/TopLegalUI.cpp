@@ -73,7 +73,7 @@ GameCenter* TopLegalCenter() {
 }
 
 const StockPreset* TopLegalFindStock(const std::string& code) {
-    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(code));
+    return StockPreset::Find(code);
 }
 
 }  // namespace

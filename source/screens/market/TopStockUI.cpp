@@ -108,7 +108,7 @@ void TopStockUI::ClearRows() {
 void TopStockUI::SetStocks(const std::vector<std::string>& codes) {
     ClearRows();
     for (const std::string& code : codes) {
-        const auto* preset = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(code));
+        const auto* preset = StockPreset::Find(code);
         if (!preset)
             continue;
         TopStockRow row;

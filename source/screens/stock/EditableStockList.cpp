@@ -6,12 +6,8 @@
 
 namespace stocklist {
 
-const StockPreset* LookUp(const std::string& stockNo) {
-    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
-}
-
 std::string RowText(const std::string& stockNo) {
-    const StockPreset* stock = LookUp(stockNo);
+    const StockPreset* stock = StockPreset::Find(stockNo);
     return stock ? stockNo + " " + stock->Name : std::string();
 }
 

@@ -12,9 +12,6 @@ class StockPreset;
 
 namespace stocklist {
 
-// The local stock table's stock of the number, or null.
-const StockPreset* LookUp(const std::string& stockNo);
-
 // A row's text, "number name", for a number the stock table holds; empty when it lacks the number.
 std::string RowText(const std::string& stockNo);
 

@@ -39,10 +39,6 @@ bool StockSearchStrip::Start(const char* text) {
     return true;
 }
 
-bool StockSearchStrip::IsListedStock(const StockPreset& preset) {
-    return preset.IsListed == 1 || preset.IsListed == 2;
-}
-
 void StockSearchStrip::OnEditPressed(VisualComponent*, const VCEventArgs&) {
     if (edit_)
         edit_->SetText("");
@@ -62,7 +58,7 @@ void StockSearchStrip::OnTextChanged(VisualComponent*, const VCEventArgs&) {
     PresetDB& table = StockPreset::Table();
     for (BasePreset* row = table.First(nullptr, 0); row; row = table.Next()) {
         const auto* preset = dynamic_cast<const StockPreset*>(row);
-        if (!preset || !IsListedStock(*preset))
+        if (!preset || !preset->Listed())
             continue;
         const bool taken =
             byNumber ? preset->StockNo.rfind(typed, 0) == 0 : preset->Name.find(typed) != std::string::npos;

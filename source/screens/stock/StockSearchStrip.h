@@ -30,9 +30,6 @@ public:
     // control of its container already has the focus.
     bool Start(const char* text);
 
-    // A table stock that is searched and selected: listed on the exchange (1) or over the counter (2).
-    static bool IsListedStock(const StockPreset& preset);
-
     // ---- Handlers of the two controls ----
     // A press on the edit empties it and closes the results.
     void OnEditPressed(VisualComponent* sender, const VCEventArgs& args);

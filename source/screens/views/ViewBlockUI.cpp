@@ -46,7 +46,7 @@ int32_t ClampColumns(int32_t columns) {
 bool BlockIsListedStock(const std::string& stockNo) {
     PresetDB* table = GetPresetDBForType(StockPreset::kType);
     const auto* preset = table ? static_cast<const StockPreset*>(table->FindByName(stockNo)) : nullptr;
-    return preset && (preset->IsListed == 1 || preset->IsListed == 2);
+    return preset && preset->Listed();
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ int32_t KamaListTextWidth(VCLabel* label) {
 // Rows of the open page
 
 StockInfo* ViewKamaUI::FindOrMakeRow(const std::string& stockNo) {
-    const auto* preset = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
+    const auto* preset = StockPreset::Find(stockNo);
     if (!preset)
         return nullptr;
     for (const auto& row : stockCache_)

@@ -14,10 +14,6 @@
 
 namespace {
 
-bool IsOffered(const StockPreset& stock) {
-    return stock.IsListed == 1 || stock.IsListed == 2;
-}
-
 }  // namespace
 
 ViewNewUI::ViewNewUI() = default;
@@ -72,7 +68,7 @@ void ViewNewUI::OnEditChange(VisualComponent*, const VCEventArgs&) {
         PresetDB::Cursor cursor;
         for (BasePreset* row = table->FindFirst(nullptr, 0, cursor); row; row = table->FindNext(nullptr, 0, cursor)) {
             const auto* stock = dynamic_cast<const StockPreset*>(row);
-            if (!stock || !IsOffered(*stock))
+            if (!stock || !stock->Listed())
                 continue;
             const bool match = byNumber ? stock->StockNo.compare(0, text.size(), text) == 0
                                         : stock->Name.find(text) != std::string::npos;

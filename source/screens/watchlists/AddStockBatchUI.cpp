@@ -252,7 +252,7 @@ void AddStockBatchUI::BuildStockItems(const std::vector<std::string>& stockNos) 
     if (drag_.list == List::kStocks)
         drag_ = Drag{};
     for (const std::string& stockNo : stockNos) {
-        const StockPreset* stock = stocklist::LookUp(stockNo);
+        const StockPreset* stock = StockPreset::Find(stockNo);
         if (!stock)
             continue;
         auto row = std::make_unique<BatchStockRow>();
@@ -285,7 +285,7 @@ void AddStockBatchUI::BuildGroupRows() {
             row->stockNos = group->stockNos;
             row->knownStocks = static_cast<int32_t>(
                 std::count_if(row->stockNos.begin(), row->stockNos.end(),
-                              [](const std::string& no) { return stocklist::LookUp(no); }));
+                              [](const std::string& no) { return StockPreset::Find(no); }));
             FitNameWidth(*row);
             groupRows_.push_back(std::move(row));
         }

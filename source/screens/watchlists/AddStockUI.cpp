@@ -60,7 +60,7 @@ void AddStockUI::OnCreate(UIBindings* bindings) {
 }
 
 bool AddStockUI::SetStock(const std::string& stockNo) {
-    const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
+    const auto* stock = StockPreset::Find(stockNo);
     if (!stock || stockNo.empty())
         return false;
     stockNo_ = stockNo;

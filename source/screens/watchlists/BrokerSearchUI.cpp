@@ -28,10 +28,6 @@ std::string LowerAscii(std::string text) {
     return text;
 }
 
-const BrokerPreset* FindBroker(const std::string& code) {
-    return dynamic_cast<const BrokerPreset*>(BrokerPreset::Table().FindByName(code));
-}
-
 void ShowNotice(UI* screen, int32_t textId) {
     std::string text;
     screen->ShowMessage(GetText(text, textId), "ok", 0, 0, true);
@@ -119,7 +115,7 @@ void BrokerSearchUI::ShowTab(VisualComponent* tab) {
             tab_ == 1 ? profile->FavoriteBrokers : profile->SearchBrokerHistory;
         const size_t first = codes.size() > kHistorySize ? codes.size() - kHistorySize : 0;
         for (size_t i = codes.size(); i > first; --i) {
-            const BrokerPreset* broker = FindBroker(codes[i - 1]);
+            const BrokerPreset* broker = BrokerPreset::Find(codes[i - 1]);
             if (!broker)
                 continue;  // a code the table does not know is left out
             rows_.push_back({static_cast<int32_t>(sum), height, tab_ == 1, codes[i - 1], broker->Name});

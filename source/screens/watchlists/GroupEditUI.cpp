@@ -493,7 +493,7 @@ void GroupEditUI::AddStock() {
         return;
     const std::string text = edit.text;
     const std::string stockNo = stocklist::NumberOf(text);
-    if (!stocklist::LookUp(stockNo)) {
+    if (!StockPreset::Find(stockNo)) {
         kit::ShowTextError(this, texts::kNoSuchStock);
         return;
     }

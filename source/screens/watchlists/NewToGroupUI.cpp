@@ -30,10 +30,6 @@ constexpr int32_t kTextGroupName = 253;
 constexpr const char* kAddedTag = "add_command_ok";
 constexpr const char* kErrorTag = "err_msg";
 
-bool IsListedStock(const StockPreset& stock) {
-    return stock.IsListed == 1 || stock.IsListed == 2;
-}
-
 bool Contains(const std::vector<std::string>& list, const std::string& text) {
     return std::find(list.begin(), list.end(), text) != list.end();
 }
@@ -116,8 +112,8 @@ bool NewToGroupUI::IsSearching() const {
 // The stock
 
 void NewToGroupUI::SetStock(const std::string& stockNo) {
-    const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
-    if (!stock || !newtogroup::IsListedStock(*stock) || stockNo.empty())
+    const auto* stock = StockPreset::Find(stockNo);
+    if (!stock || !stock->Listed() || stockNo.empty())
         return;
     chosenStock_ = stockNo;
     SetCodeText(stockNo + " " + stock->Name);
@@ -139,7 +135,7 @@ void NewToGroupUI::Search() {
     PresetDB& table = StockPreset::Table();
     for (BasePreset* entry = table.First(nullptr, 0); entry; entry = table.Next()) {
         const auto* stock = dynamic_cast<const StockPreset*>(entry);
-        if (!stock || !newtogroup::IsListedStock(*stock))
+        if (!stock || !stock->Listed())
             continue;
         const bool match = byNumber ? stock->StockNo.rfind(typed, 0) == 0
                                     : newtogroup::FoldAscii(stock->Name).find(folded) != std::string::npos;

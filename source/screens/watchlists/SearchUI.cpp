@@ -18,10 +18,6 @@
 
 namespace {
 
-bool SearchIsListedStock(const StockPreset* stock) {
-    return stock && (stock->IsListed == 1 || stock->IsListed == 2);
-}
-
 // The shell sends the Windows key numbers in its key message; an edit with the focus may see the toolkit's.
 bool IsDownKey(int32_t key) {
     return key == kit::kKeyDown || key == vckey::kDown;
@@ -235,8 +231,8 @@ void SearchUI::BuildHistory() {
         const size_t first = history.size() > kHistorySize ? history.size() - kHistorySize : 0;
         for (size_t i = history.size(); i > first; --i) {
             const std::string& number = history[i - 1];
-            const StockPreset* stock = stocklist::LookUp(number);
-            if (!SearchIsListedStock(stock))
+            const StockPreset* stock = StockPreset::Find(number);
+            if (!(stock && stock->Listed()))
                 continue;
             historyRows_.push_back({0, 0, number, stock->Name});
         }

@@ -374,7 +374,7 @@ void TransactionUI::Update(float dt) {
 std::string TransactionUI::StockText(const std::string& code) const {
     if (code.empty())
         return {};
-    const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(code));
+    const auto* stock = StockPreset::Find(code);
     return stock ? stock->StockNo + " " + stock->Name : std::string();
 }
 

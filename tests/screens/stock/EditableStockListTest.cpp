@@ -79,8 +79,8 @@ TEST(EditableStockListTest, RowTextsComeFromTheStockTableAndNumbersFromTheFirstB
     ASSERT_TRUE(screenhost::LoadStockTable(folder, {{"2330", "台積電", 1}}));
     EXPECT_EQ(stocklist::RowText("2330"), "2330 台積電");
     EXPECT_EQ(stocklist::RowText("9999"), "");
-    EXPECT_NE(stocklist::LookUp("2330"), nullptr);
-    EXPECT_EQ(stocklist::LookUp("9999"), nullptr);
+    EXPECT_NE(StockPreset::Find("2330"), nullptr);
+    EXPECT_EQ(StockPreset::Find("9999"), nullptr);
     StockPreset::Table().Clear();
 
     const struct {
