@@ -80,8 +80,7 @@ void AnalyseKUI::UpdateView() {
     highestSlot_ = 0;
     lowestSlot_ = 0;
     using Extent = charts::Extent<float>;
-    Extent corporate[4] = {{-kFar, kFar}, {-kFar, kFar}, {-kFar, kFar}, {-kFar, kFar}};
-    Extent figure{-kFar, kFar};
+    charts::FigureExtents<float> figures;
     charts::OscillatorExtents<float> oscillators;
     oscillators.atr = {-100.0f, 100.0f};
     Extent bias{-100.0f, 100.0f};
@@ -126,10 +125,7 @@ void AnalyseKUI::UpdateView() {
         kit::ForEachOverlayValue(bar, overlays, costs, sarOn, KeltnerInScale(index), widen, widen, widen,
                                  raiseVolume);
 
-        const int32_t corporateValues[4] = {bar.screenCount1, bar.screenCount2, bar.screenCount3, bar.screenCount4};
-        for (int c = 0; c < 4; ++c)
-            corporate[c].Take(static_cast<float>(corporateValues[c]));
-        figure.Take(static_cast<float>(bar.screenCount6));
+        figures.Take(bar);
         oscillators.Take(bar);
         largestCandleFigure = std::max(largestCandleFigure, static_cast<float>(bar.screenCount7));
         // A bar without volume has no share of it.
@@ -214,10 +210,10 @@ void AnalyseKUI::UpdateView() {
     int32_t* corporateBottoms[4] = {&corporate1Bottom_, &corporate2Bottom_, &corporate3Bottom_,
                                     &corporate4Bottom_};
     for (int c = 0; c < 4; ++c) {
-        *corporateTops[c] = FiniteTruncToInt32(corporate[c].Larger());
+        *corporateTops[c] = FiniteTruncToInt32(figures.corporate[c].Larger());
         *corporateBottoms[c] = -*corporateTops[c];
     }
-    indicatorFigureTop_ = FiniteTruncToInt32(figure.Larger());
+    indicatorFigureTop_ = FiniteTruncToInt32(figures.indicator.Larger());
     indicatorFigureBottom_ = -indicatorFigureTop_;
     candleFigureTop_ = FiniteTruncToInt32(largestCandleFigure);
     if (candleFigureTop_ % 2 != 0)

@@ -38,6 +38,20 @@ struct OscillatorExtents {
     }
 };
 
+// The extents of the corporate figures (screenCount1 to 4) and the indicator figure (screenCount6) over the
+// same bars; their panes are ranged about 0 by the larger size.
+template <class T>
+struct FigureExtents {
+    Extent<T> corporate[4], indicator;
+
+    void Take(const IndicatorBar& bar) {
+        const int32_t figures[4] = {bar.screenCount1, bar.screenCount2, bar.screenCount3, bar.screenCount4};
+        for (int c = 0; c < 4; ++c)
+            corporate[c].Take(static_cast<T>(figures[c]));
+        indicator.Take(static_cast<T>(bar.screenCount6));
+    }
+};
+
 // The series colour entries (texts 7001 + entry) the K-line screens load into their 32 line colours.
 enum SeriesColour : int32_t {
     kSeriesMa5 = 0,  // the first of the six averages, 5 to 240 bars

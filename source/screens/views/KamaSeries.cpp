@@ -189,7 +189,8 @@ bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& o
     float top = 0.0f;
     float bottom = kKamaFar;
     int64_t largestVolume = 0;
-    KamaExtent corporate[4], netFlow;
+    KamaExtent netFlow;
+    charts::FigureExtents<double> figures;
     charts::OscillatorExtents<double> oscillators;
     bool any = false;
 
@@ -212,9 +213,7 @@ bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& o
         kit::ForEachOverlayValue(bar, overlays.prices, overlays.costs, false, keltnerInScale, widen, widen,
                                  widen, raiseVolume);
 
-        const int32_t figures[4] = {bar.screenCount1, bar.screenCount2, bar.screenCount3, bar.screenCount4};
-        for (int c = 0; c < 4; ++c)
-            corporate[c].Take(figures[c]);
+        figures.Take(bar);
         oscillators.Take(bar);
         if (bar.screenFigure2 != 0.0f)
             netFlow.Take(bar.screenFigure2);
@@ -250,7 +249,7 @@ bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& o
 
     // ---- The indicator panes ----
     for (int c = 0; c < 4; ++c) {
-        ranges.corporateTop[c] = FiniteTruncToInt32(corporate[c].Larger());
+        ranges.corporateTop[c] = FiniteTruncToInt32(figures.corporate[c].Larger());
         ranges.corporateBottom[c] = -ranges.corporateTop[c];
     }
     ranges.macdTop = static_cast<float>(oscillators.macd.Larger());

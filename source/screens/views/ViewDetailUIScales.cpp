@@ -215,15 +215,12 @@ void ViewDetailUI::ComputeScales() {
     using Extent = charts::Extent<float>;
     charts::OscillatorExtents<float> oscillators;
     Extent bias, netFlow, share;
-    Extent corp5, corp12, corp19, corp35, indicator, figure49;
+    charts::FigureExtents<float> figures;
+    Extent figure49;
     for (const IndicatorBar* bar : taken) {
         oscillators.Take(*bar);
-        corp5.Take(static_cast<float>(bar->screenCount2));
-        corp12.Take(static_cast<float>(bar->screenCount3));
-        corp19.Take(static_cast<float>(bar->screenCount4));
-        corp35.Take(static_cast<float>(bar->screenCount1));
+        figures.Take(*bar);
         bias.Take(bar->bias20);
-        indicator.Take(static_cast<float>(bar->screenCount6));
         figure49.Take(static_cast<float>(bar->screenCount7));
         if (bar->volume > 0)  // no share of a day without trades
             share.Take(static_cast<float>(bar->screenCount7) * 100.0f / static_cast<float>(bar->volume));
@@ -253,10 +250,10 @@ void ViewDetailUI::ComputeScales() {
     } else {
         subRanges_[kRange4] = ValueRange{-999999.0f, 999999.0f};  // nothing to draw
     }
-    symmetric(kRange5, corp5, true);
-    symmetric(kRange6, corp12, true);
-    symmetric(kRange7, corp19, true);
-    symmetric(kRange8, corp35, true);
+    symmetric(kRange5, figures.corporate[1], true);
+    symmetric(kRange6, figures.corporate[2], true);
+    symmetric(kRange7, figures.corporate[3], true);
+    symmetric(kRange8, figures.corporate[0], true);
     {
         const float span = NiceAxisStep(atr.MaxOr(0.0f) - atr.MinOr(0.0f));
         const float middle = (atr.MaxOr(0.0f) + atr.MinOr(0.0f)) / 2.0f;
@@ -266,7 +263,7 @@ void ViewDetailUI::ComputeScales() {
         const float top = static_cast<float>(FiniteTruncToInt32(bias.LargerOr(0.0f)) + 1);
         set(kRange10, top, -top);
     }
-    symmetric(kRange12, indicator, true);
+    symmetric(kRange12, figures.indicator, true);
     {
         // Sub-chart 13 draws two series: `top` is the figure's top (even), `bottom` the share's top in percent.
         int32_t figureTop = FiniteTruncToInt32(figure49.MaxOr(0.0f));
