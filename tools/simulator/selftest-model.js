@@ -150,16 +150,26 @@ function checkStatements(symbol, quarters, months, sums) {
     return Number(sums[0][14]) / Number(sums[0][12]);
 }
 
-// One request over a kept-alive connection (these checks send thousands): {status, body}.
-function keptRequest(agent, ca, port, pathText, { method = 'GET', headers = {}, body } = {}) {
+// One request over a kept-alive connection (these checks send thousands): {status, body}. The server closes a
+// connection left idle for its keep-alive time; a request sent on it in that moment fails unanswered and goes
+// again once on a new connection (every request here only reads).
+function keptRequest(agent, ca, port, pathText, options = {}, again = true) {
+    const { method = 'GET', headers = {}, body } = options;
     return new Promise((resolve, reject) => {
+        let answered = false;
         const req = https.request({ host: '127.0.0.1', port, path: pathText, method, headers, ca, agent }, (res) => {
+            answered = true;
             const chunks = [];
             res.on('data', (chunk) => chunks.push(chunk));
             res.on('end', () => resolve({ status: res.statusCode, body: Buffer.concat(chunks) }));
             res.on('error', reject);
         });
-        req.on('error', reject);
+        req.on('error', (error) => {
+            if (again && !answered && req.reusedSocket && (error.code === 'ECONNRESET' || error.code === 'EPIPE'))
+                resolve(keptRequest(agent, ca, port, pathText, options, false));
+            else
+                reject(error);
+        });
         req.setTimeout(30000, () => req.destroy(new Error(`${pathText}: no answer`)));
         if (body !== undefined) req.write(body);
         req.end();
