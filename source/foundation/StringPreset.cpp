@@ -355,8 +355,3 @@ std::string& GetText(std::string& out, int32_t id, std::span<const TextArg> args
     }
     return FormatTextArgs(out, preset->GetLocalizedText(), args);
 }
-
-std::string TextOf(int32_t id) {
-    std::string text;
-    return GetText(text, id, {});
-}

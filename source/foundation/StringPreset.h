@@ -89,8 +89,6 @@ std::string& FormatTextArgs(std::string& out, std::string_view format, const Arg
 // The text with that id in the current language, formatted with the arguments; empty for an unknown id or an
 // empty column (there is no fallback to another language).
 std::string& GetText(std::string& out, int32_t id, std::span<const TextArg> args);
-// The text with that id as it stands, by value.
-std::string TextOf(int32_t id);
 
 // clang-format off
 template <class... Args>
@@ -98,5 +96,16 @@ template <class... Args>
 std::string& GetText(std::string& out, int32_t id, const Args&... args) {
     const TextArg list[] = {TextArg(args)..., TextArg()};
     return GetText(out, id, std::span<const TextArg>(list, sizeof...(Args)));
+}
+// clang-format on
+
+// The text by value.
+// clang-format off
+template <class... Args>
+    requires(std::constructible_from<TextArg, const Args&> && ...)
+std::string TextOf(int32_t id, const Args&... args) {
+    std::string text;
+    GetText(text, id, args...);
+    return text;
 }
 // clang-format on

@@ -60,10 +60,8 @@ constexpr const char* SignHtml(double value) {
 }
 
 // A record's 0x00BBGGRR text colour (see Colour::Bgr) as an opaque colour.
-constexpr VCColor FromBgr(uint32_t colour) {
-    return VCColor(static_cast<float>(colour & 0xFF) / 255.0f,
-                   static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
-                   static_cast<float>((colour >> 16) & 0xFF) / 255.0f, 1.0f);
+inline VCColor FromBgr(uint32_t colour) {
+    return UnpackColor(0xFF000000u | (colour & 0x00FFFFFFu));
 }
 
 }  // namespace palette

@@ -15,9 +15,7 @@ namespace texts {
 template <class... Args>
     requires(std::constructible_from<TextArg, const Args&> && ...)
 std::string Of(int32_t id, const Args&... args) {
-    std::string text;
-    GetText(text, id, args...);
-    return text;
+    return TextOf(id, args...);
 }
 // clang-format on
 
