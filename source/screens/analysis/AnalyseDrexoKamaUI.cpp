@@ -27,6 +27,7 @@
 #include "ui/ScrollController.h"
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace {
 
@@ -372,18 +373,10 @@ void AnalyseDrexoKamaUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::C
 void AnalyseDrexoKamaUI::ZoomAt(VisualComponent* pane, int32_t x, int32_t y, int64_t delta100) {
     if (bars_.empty())
         return;
-    const int32_t n = static_cast<int32_t>(bars_.size());
-    const int32_t position = ScrollPosition();
-    const float turned = static_cast<float>(visibleCount_) - static_cast<float>(delta100) / 100.0f;
-    int32_t count =
-        std::isfinite(turned) ? static_cast<int32_t>(std::clamp(turned, 0.0f, 1.0e6f)) : visibleCount_;
-    count = std::min(std::max(count, kamascreen::kFewestZoomedBars), n);
-    const int32_t maximum = std::max(0, n - count);
-    scrollBar_->max = maximum;
     // The newest visible bar stays where it was.
-    scrollBar_->position = std::clamp(position + visibleCount_ - count, 0, maximum);
-    visibleCount_ = count;
-    barWidth_ = static_cast<float>(realTimePanel_->width) / static_cast<float>(count);
+    charts::ZoomBarWindow(static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX)),
+                          static_cast<float>(delta100) / 100.0f, realTimePanel_->width, *scrollBar_,
+                          visibleCount_, barWidth_);
     userScrolled_ = true;
     ComputeScales();
     if (cursorOn_ && pane) {

@@ -59,7 +59,6 @@ namespace kamascreen {
 
 inline constexpr int32_t kScoreCells = 20;
 inline constexpr int32_t kDefaultVisibleBars = 60;
-inline constexpr int32_t kFewestZoomedBars = 10;
 
 // The minute bars of the model as Kama bars, without Kama values.
 std::vector<KamaBar> BarsOf(const std::vector<SelectedStock::MinuteBar>& minutes);

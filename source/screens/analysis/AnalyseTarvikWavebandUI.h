@@ -54,7 +54,6 @@ struct WavebandBar {
 class AnalyseTarvikWavebandUI : public CustomUI, public SelectedStock::Client {
 public:
     static constexpr int32_t kMostVisibleBars = 60;
-    static constexpr int32_t kFewestZoomedBars = 10;
     static constexpr int32_t kPriceLabelCount = 6;
     static constexpr int32_t kPaletteSize = 32;
     static constexpr size_t kCrosshairColour = 28;  // text-table entry 7029

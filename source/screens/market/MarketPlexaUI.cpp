@@ -17,6 +17,7 @@
 #include "ui/TextIds.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace {
 
@@ -359,17 +360,15 @@ void MarketPlexaUI::Zoom(int64_t wheelDelta100) {
     const int32_t n = static_cast<int32_t>(points_.size());
     if (n == 0)
         return;
-    const int64_t delta = wheelDelta100 / 100;
-    int64_t wanted = std::max<int64_t>(int64_t{visibleDays_} - delta, 0);
-    wanted = std::min<int64_t>(std::max<int64_t>(wanted, kMinWindowDays), n);
-    const int32_t days = static_cast<int32_t>(wanted);
-    barWidth_ = chartPanel_ ? static_cast<float>(chartPanel_->width) / static_cast<float>(days) : 0.0f;
+    // By whole notches of the wheel.
+    const charts::DayWindow window = charts::ZoomDayWindow(
+        n, visibleDays_, scrollBar_ ? scrollBar_->position : 0, static_cast<float>(wheelDelta100 / 100));
+    barWidth_ = chartPanel_ ? charts::BarWidthOf(chartPanel_->width, window.visibleCount) : 0.0f;
     if (scrollBar_) {
-        const int32_t oldPosition = scrollBar_->position;
-        scrollBar_->max = std::max(n - days, 0);
-        scrollBar_->position = std::clamp(oldPosition + visibleDays_ - days, 0, scrollBar_->max);
+        scrollBar_->max = window.maximum;
+        scrollBar_->position = window.position;
     }
-    visibleDays_ = days;
+    visibleDays_ = window.visibleCount;
     ComputeScales();
     ClampSelection();
 }

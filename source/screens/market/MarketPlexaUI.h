@@ -39,7 +39,6 @@ class MarketPlexaUI : public CustomUI {
     SCREEN_CLASS(MarketPlexaUI)
 public:
     static constexpr int32_t kWindowDays = 120;
-    static constexpr int32_t kMinWindowDays = 10;
     static constexpr int32_t kMeanDays = 240;
     static constexpr int32_t kSeriesCount = 999;
 

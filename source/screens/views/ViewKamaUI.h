@@ -174,17 +174,8 @@ public:
     // ---- Requests and live updates (ViewKamaUILive.cpp) ----
     static constexpr float kRowQuoteWaitSeconds = 10.0f;
     static constexpr float kMinuteRefreshSeconds = 15.0f;
-    static constexpr int32_t kFewestZoomedBars = 10;
-    // The window after a wheel turn of delta100 (the wheel delta times 100; positive zooms in): the bars
-    // right of the window stay as many; never fewer than 10 slots, even for fewer bars. The stack's zoom
-    // stops at the bars there are; this view keeps ten slots and leaves the rest of a short series empty.
-    struct Zoom {
-        int32_t visibleCount = 0;
-        int32_t position = 0;
-        int32_t maximum = 0;
-    };
-    static Zoom ZoomWindow(int32_t barCount, int32_t visibleCount, int32_t position, int64_t delta100);
-    // The wheel over the chart at (x, y), window coordinates.
+    // The wheel over the chart at (x, y), window coordinates: the bars right of the window stay as many; a
+    // zoom in keeps ten slots even for fewer bars, leaving the rest of a short series empty.
     void ZoomAt(int32_t x, int32_t y, int64_t delta100);
     // Every row's quote subscription forgotten, so the next update subscribes again.
     void DropRowSubscriptions();

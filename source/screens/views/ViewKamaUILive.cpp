@@ -538,34 +538,13 @@ void ViewKamaUI::FunctionRowUp(int32_t x, int32_t y) {
 // ---------------------------------------------------------------------------------------------------------
 // The chart's input
 
-ViewKamaUI::Zoom ViewKamaUI::ZoomWindow(int32_t barCount, int32_t visibleCount, int32_t position,
-                                        int64_t delta100) {
-    const int64_t n = std::max(barCount, 0);
-    const int64_t right = n - (int64_t{visibleCount} + position);  // bars right of the window
-    const double wanted = static_cast<double>(visibleCount) - static_cast<double>(delta100) / 100.0;
-    int64_t v = std::isfinite(wanted) && wanted > 0.0 ? static_cast<int64_t>(std::min(wanted, 1e9)) : 0;
-    if (v > n)
-        v = n;
-    else if (v < kFewestZoomedBars)
-        v = kFewestZoomedBars;  // also with fewer bars: the painters stop at the last bar
-    Zoom zoom;
-    zoom.visibleCount = static_cast<int32_t>(v);
-    zoom.maximum = static_cast<int32_t>(std::max<int64_t>(n - v, 0));
-    zoom.position =
-        static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(n - (right + v), zoom.maximum), 0));
-    return zoom;
-}
-
 void ViewKamaUI::ZoomAt(int32_t x, int32_t y, int64_t delta100) {
     if (bars_.empty() || !ControlsComplete())
         return;
-    const Zoom zoom = ZoomWindow(static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX)),
-                                 stack_.VisibleCount(), windowScrollBar_->position, delta100);
-    stack_.SetWindow(zoom.visibleCount, charts::BarWidthOf(chartPanel_->width, zoom.visibleCount));
     windowScrollBar_->min = 0;
-    windowScrollBar_->max = zoom.maximum;
-    windowScrollBar_->position = zoom.position;
-    stack_.SetHeld(true);
+    stack_.Zoom(static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX)),
+                static_cast<float>(delta100) / 100.0f, chartPanel_->width,
+                charts::ShortSeries::kZoomInKeepsTenSlots);
     RecheckBarIndices();
     UpdateView();
     if (stack_.CursorOn()) {

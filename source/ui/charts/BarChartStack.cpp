@@ -33,14 +33,17 @@ void PlaceBarWindow(int32_t bars, int32_t wanted, bool held, int32_t paneWidth, 
         scrollBar->position = scrollBar->max;
 }
 
-DayWindow ZoomDayWindow(int32_t days, int32_t oldCount, int32_t oldPosition, float delta) {
+DayWindow ZoomDayWindow(int32_t days, int32_t oldCount, int32_t oldPosition, float delta,
+                        ShortSeries shortSeries) {
     DayWindow window;
     if (days <= 0)
         return window;
     const double wanted = std::isfinite(delta) ? std::trunc(static_cast<double>(oldCount) - delta) : oldCount;
     int32_t shown = static_cast<int32_t>(std::clamp(wanted, 0.0, static_cast<double>(days)));
     if (shown < kFewestZoomedDays)
-        shown = std::min(kFewestZoomedDays, days);
+        shown = shortSeries == ShortSeries::kZoomInKeepsTenSlots && wanted <= days
+                    ? kFewestZoomedDays
+                    : std::min(kFewestZoomedDays, days);
     window.visibleCount = shown;
     window.maximum = std::max(0, days - shown);
     window.position = static_cast<int32_t>(
@@ -49,10 +52,10 @@ DayWindow ZoomDayWindow(int32_t days, int32_t oldCount, int32_t oldPosition, flo
 }
 
 void ZoomBarWindow(int32_t bars, float wheelDays, int32_t paneWidth, VCScrollBar& scrollBar,
-                   int32_t& visibleCount, float& barWidth) {
+                   int32_t& visibleCount, float& barWidth, ShortSeries shortSeries) {
     if (bars <= 0)
         return;
-    const DayWindow window = ZoomDayWindow(bars, visibleCount, scrollBar.position, wheelDays);
+    const DayWindow window = ZoomDayWindow(bars, visibleCount, scrollBar.position, wheelDays, shortSeries);
     visibleCount = window.visibleCount;
     barWidth = BarWidthOf(paneWidth, visibleCount);
     scrollBar.max = window.maximum;
@@ -148,10 +151,10 @@ void BarChartStack::ShowRange(int32_t first, int32_t last, int32_t bars, int32_t
     held_ = true;
 }
 
-bool BarChartStack::Zoom(int32_t bars, float notches, int32_t paneWidth) {
+bool BarChartStack::Zoom(int32_t bars, float notches, int32_t paneWidth, ShortSeries shortSeries) {
     if (bars <= 0 || !scrollBar_)
         return false;
-    charts::ZoomBarWindow(bars, notches, paneWidth, *scrollBar_, visibleCount_, barWidth_);
+    charts::ZoomBarWindow(bars, notches, paneWidth, *scrollBar_, visibleCount_, barWidth_, shortSeries);
     held_ = true;
     return true;
 }

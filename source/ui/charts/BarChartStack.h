@@ -34,15 +34,22 @@ struct DayWindow {
     int32_t position = 0;  // the first visible day
     int32_t maximum = 0;   // the scroll bar's maximum
 };
+// How a zoom treats a series shorter than the ten slots a window keeps at the least: the window stops at the
+// bars there are, or (the Kama view) a zoom in keeps ten slots and leaves the rest empty while a zoom out
+// still stops at the bars.
+enum class ShortSeries : int8_t { kStopsAtBars, kZoomInKeepsTenSlots };
+
 // The wheel's new window over `days` days: `delta` (the wheel's p2 / 100) days fewer, at least 10 but never
-// more than there are, keeping the days right of the window as they were.
-DayWindow ZoomDayWindow(int32_t days, int32_t oldCount, int32_t oldPosition, float delta);
+// more than there are (`shortSeries`), keeping the days right of the window as they were.
+DayWindow ZoomDayWindow(int32_t days, int32_t oldCount, int32_t oldPosition, float delta,
+                        ShortSeries shortSeries = ShortSeries::kStopsAtBars);
 
 // The wheel's zoom of the window over `bars` bars by `wheelDays` (ZoomDayWindow: at least 10 bars, the bars
 // right of the window kept): the scroll bar's maximum and position, the count and the width of a bar. Nothing
 // without bars.
 void ZoomBarWindow(int32_t bars, float wheelDays, int32_t paneWidth, VCScrollBar& scrollBar,
-                   int32_t& visibleCount, float& barWidth);
+                   int32_t& visibleCount, float& barWidth,
+                   ShortSeries shortSeries = ShortSeries::kStopsAtBars);
 
 // Whether a move of the scroll bar leaves the window held: anywhere short of the newest bars.
 bool HeldAfterScroll(const VCScrollBar& scrollBar);
@@ -178,7 +185,8 @@ public:
     // The window from bar `first` to bar `last` of `bars` bars, held there.
     void ShowRange(int32_t first, int32_t last, int32_t bars, int32_t paneWidth);
     // The wheel's zoom by `notches` bars (ZoomDayWindow), held after; false without bars or a scroll bar.
-    bool Zoom(int32_t bars, float notches, int32_t paneWidth);
+    bool Zoom(int32_t bars, float notches, int32_t paneWidth,
+              ShortSeries shortSeries = ShortSeries::kStopsAtBars);
     // The scroll bar moved: held short of the newest bars.
     void FollowScrollBar();
 

@@ -29,34 +29,6 @@
 
 namespace {
 
-// ---- Wheel zoom ----
-
-TEST(ViewKamaUIZoomTest, TheBarsRightOfTheWindowStayAndTheWindowNeverDropsBelowTenSlots) {
-    struct Case {
-        const char* name;
-        int32_t bars, visible, position;
-        int64_t delta100;
-        int32_t visibleAfter, positionAfter, maximumAfter;
-    };
-    const Case cases[] = {
-        {"in by 3 at the right end", 500, 120, 380, 300, 117, 383, 383},
-        {"out by 3 at the right end", 500, 117, 383, -300, 120, 380, 380},
-        {"in by 3 scrolled back", 500, 120, 100, 300, 117, 103, 383},
-        {"in past ten stops at ten", 500, 12, 488, 300, 10, 490, 490},
-        {"six bars keep ten slots", 6, 6, 0, 300, 10, 0, 0},
-        {"six bars zoomed out again", 6, 10, 0, -300, 6, 0, 0},
-        {"out past every bar", 50, 40, 10, -2000, 50, 0, 0},
-        {"a turn larger than the window", 500, 120, 380, 20000, 10, 490, 490},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ViewKamaUI::Zoom zoom = ViewKamaUI::ZoomWindow(c.bars, c.visible, c.position, c.delta100);
-        EXPECT_EQ(zoom.visibleCount, c.visibleAfter);
-        EXPECT_EQ(zoom.position, c.positionAfter);
-        EXPECT_EQ(zoom.maximum, c.maximumAfter);
-    }
-}
-
 // ---- The view ----
 
 std::vector<std::string> g_kamaStockCalls;

@@ -91,6 +91,35 @@ TEST(BarChartStackTest, TheWheelZoomKeepsTheBarsRightOfTheWindow) {
     EXPECT_EQ(bar.position, 3);
 }
 
+// The Kama view's zoom keeps ten slots when zooming in on a shorter series, and stops at the bars when
+// zooming out; otherwise it is the stack's zoom.
+TEST(BarChartStackTest, AZoomInKeepsTenSlotsOverAShortSeriesWhenAsked) {
+    struct Case {
+        const char* name;
+        int32_t bars, visible, position;
+        float delta;
+        int32_t visibleAfter, positionAfter, maximumAfter;
+    };
+    const Case cases[] = {
+        {"in by 3 at the right end", 500, 120, 380, 3.0f, 117, 383, 383},
+        {"out by 3 at the right end", 500, 117, 383, -3.0f, 120, 380, 380},
+        {"in by 3 scrolled back", 500, 120, 100, 3.0f, 117, 103, 383},
+        {"in past ten stops at ten", 500, 12, 488, 3.0f, 10, 490, 490},
+        {"six bars keep ten slots", 6, 6, 0, 3.0f, 10, 0, 0},
+        {"six bars zoomed out again", 6, 10, 0, -3.0f, 6, 0, 0},
+        {"out past every bar", 50, 40, 10, -20.0f, 50, 0, 0},
+        {"a turn larger than the window", 500, 120, 380, 200.0f, 10, 490, 490},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const charts::DayWindow window = charts::ZoomDayWindow(c.bars, c.visible, c.position, c.delta,
+                                                               charts::ShortSeries::kZoomInKeepsTenSlots);
+        EXPECT_EQ(window.visibleCount, c.visibleAfter);
+        EXPECT_EQ(window.position, c.positionAfter);
+        EXPECT_EQ(window.maximum, c.maximumAfter);
+    }
+}
+
 // Only bars that exist and lie (at least in part) on the pane are taken, each with its slot and index.
 TEST(BarChartStackTest, OnlyBarsOnThePaneAndInTheSeriesAreTaken) {
     struct Case {
