@@ -145,22 +145,14 @@ void AnalyseBrokerUI::ComputeRanges() {
         return;
     uint32_t volumeHigh = 0;
     float priceHigh = 0.0f, priceLow = 999999.0f;
-    float highest = 0.0f, lowest = 999999.0f;
+    charts::ExtremeSlots extremes;
     int64_t netHigh = std::numeric_limits<int64_t>::min(), netLow = std::numeric_limits<int64_t>::max();
     bool traded = false;
-    highIndex_ = lowIndex_ = 0;
     const float width = static_cast<float>(chartPanel_->width) + 0.5f;
     ForEachVisibleDay(width, [&](int32_t i, size_t index) {
         const BrokerDay& d = days_[index];
         volumeHigh = std::max(volumeHigh, static_cast<uint32_t>(std::max(d.volume, 0)));
-        if (d.high > highest) {
-            highIndex_ = i;
-            highest = d.high;
-        }
-        if (d.low < lowest) {
-            lowIndex_ = i;
-            lowest = d.low;
-        }
+        extremes.Take(i, d.high, d.low);
         priceHigh = std::max(priceHigh, d.high);
         priceLow = std::min(priceLow, d.low);
         if (d.sma20 > 0.0f) {
@@ -174,6 +166,8 @@ void AnalyseBrokerUI::ComputeRanges() {
             traded = true;
         }
     });
+    highIndex_ = extremes.highSlot;
+    lowIndex_ = extremes.lowSlot;
     if (priceLow > priceHigh)
         return;
 

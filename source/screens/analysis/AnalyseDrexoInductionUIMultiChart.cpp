@@ -15,6 +15,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/IndicatorKit.h"
 #include "ui/ChartDraw.h"
+#include "ui/charts/BarChartStack.h"
 #include "ui/charts/ChartKit.h"
 
 namespace {
@@ -239,9 +240,8 @@ void AnalyseDrexoInductionUI::ComputeMultiRange(const std::vector<IndicatorBar>&
     // A range that saw no value is left empty ({0, 0}), which the painters draw as nothing: its start values
     // would show as labels and stand inverted.
     if (priceSeen) {
-        const float span = NiceAxisStep(priceHigh - priceLow);
-        const float middle = (priceHigh + priceLow) * 0.5f;
-        priceRange = {middle + span * 0.5f, middle - span * 0.5f};
+        const charts::AxisSpan span = charts::NiceSpanAround(priceHigh, priceLow);
+        priceRange = {span.top, span.bottom};
     } else {
         priceRange = {};
     }

@@ -71,14 +71,11 @@ void AnalyseKUI::UpdateView() {
     const int64_t count = static_cast<int64_t>(bars_.size());
     const int64_t first = FirstVisibleBar();
 
-    float high = 0.0f;
-    float low = kFar;
+    charts::ExtremeSlots extremes;
     // What the overlays that are on reach; the price range is the candles' widened by it.
     float top = 0.0f;
     float bottom = kFar;
     int64_t largestVolume = 0;
-    highestSlot_ = 0;
-    lowestSlot_ = 0;
     using Extent = charts::Extent<float>;
     charts::FigureExtents<float> figures;
     charts::OscillatorExtents<float> oscillators;
@@ -102,14 +99,7 @@ void AnalyseKUI::UpdateView() {
             continue;
         const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
         any = true;
-        if (bar.high > high) {
-            high = bar.high;
-            highestSlot_ = slot;
-        }
-        if (bar.low < low) {
-            low = bar.low;
-            lowestSlot_ = slot;
-        }
+        extremes.Take(slot, bar.high, bar.low);
         largestVolume = std::max<int64_t>(largestVolume, bar.volume);
         auto widen = [&top, &bottom](float value) {
             if (!(value > 0.0f))
@@ -142,18 +132,19 @@ void AnalyseKUI::UpdateView() {
             profileLow = std::min(profileLow, bar.points.back().first);
         }
     }
+    highestSlot_ = extremes.highSlot;
+    lowestSlot_ = extremes.lowSlot;
     priceLevels_.clear();
     profileMaxVolume_ = 0;
     if (!any)
         return;
 
     // ---- The price pane ----
-    top = std::max(top, high);
-    bottom = std::min(bottom, low);
-    const float mid = (top + bottom) / 2.0f;
-    const float span = NiceAxisStep(top - bottom);
-    priceTop_ = mid + span / 2.0f;
-    priceBottom_ = mid - span / 2.0f;
+    top = std::max(top, extremes.highest);
+    bottom = std::min(bottom, extremes.lowest);
+    const charts::AxisSpan span = charts::NiceSpanAround(top, bottom);
+    priceTop_ = span.top;
+    priceBottom_ = span.bottom;
     ChooseTickFormat(priceLabelFormat_, priceTop_);
 
     // ---- The price-volume profile ----

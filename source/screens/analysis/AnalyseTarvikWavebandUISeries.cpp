@@ -231,27 +231,18 @@ void AnalyseTarvikWavebandUI::BuildSignalSummary() {
 void AnalyseTarvikWavebandUI::ComputeScales() {
     if (bars_.empty() || !ControlsComplete() || stack_.VisibleCount() <= 0)
         return;
-    const float w = stack_.BarWidth();
     const float width = static_cast<float>(chartPanel_->width);
     const int32_t first = FirstVisible();
     const int32_t n = static_cast<int32_t>(bars_.size());
     int32_t largest = 0;
-    float high = 0.0f, low = kWavebandNoLow, dataMax = 0.0f, dataMin = kWavebandNoLow;
-    highIndex_ = lowIndex_ = 0;
+    charts::ExtremeSlots extremes{0.0f, kWavebandNoLow};
+    float dataMax = 0.0f, dataMin = kWavebandNoLow;
     for (int32_t i = 0; i < stack_.VisibleCount() && first + i < n; ++i) {
-        const float centre = (static_cast<float>(i) + 0.5f) * w;
-        if (!(0.5f * w + centre >= 0.0f && centre - 0.5f * w <= width))
+        if (!stack_.SlotOnPane(i, width))
             continue;
         const WavebandBar& bar = bars_[static_cast<size_t>(first + i)];
         largest = std::max(largest, bar.volume);
-        if (bar.high > high) {
-            high = bar.high;
-            highIndex_ = i;
-        }
-        if (bar.low < low) {
-            low = bar.low;
-            lowIndex_ = i;
-        }
+        extremes.Take(i, bar.high, bar.low);
         dataMax = std::max(dataMax, bar.high);
         dataMin = std::min(dataMin, bar.low);
         if (bar.ema > 0.0f) {
@@ -259,6 +250,8 @@ void AnalyseTarvikWavebandUI::ComputeScales() {
             dataMin = std::min(dataMin, bar.ema);
         }
     }
+    highIndex_ = extremes.highSlot;
+    lowIndex_ = extremes.lowSlot;
     if (dataMin > dataMax)
         dataMin = dataMax;
     float span = NiceAxisStep(dataMax - dataMin);

@@ -13,6 +13,7 @@
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
+#include "ui/charts/BarChartStack.h"
 #include "ui/charts/ChartKit.h"
 
 namespace {
@@ -51,7 +52,7 @@ float DayChartWindow::PriceY(float value) const {
 DayPriceScale ScaleDayPrices(const DayChartWindow& window, const DayRowInSlot& rowInSlot) {
     DayPriceScale scale;
     float top = 0.0f, bottom = 999999.0f;
-    float highest = 0.0f, lowest = 999999.0f;
+    charts::ExtremeSlots extremes;
     for (int32_t i = 0; i < window.visibleCount; ++i) {
         const DayChartRow* row = rowInSlot(i);
         if (!row)
@@ -63,19 +64,13 @@ DayPriceScale ScaleDayPrices(const DayChartWindow& window, const DayRowInSlot& r
         for (float average : {row->ma5, row->ma20, row->ma60})
             if (average > 0.0f)
                 bottom = std::min(bottom, average);
-        if (row->high > highest) {
-            highest = row->high;
-            scale.highIndex = i;
-        }
-        if (row->low < lowest) {
-            lowest = row->low;
-            scale.lowIndex = i;
-        }
+        extremes.Take(i, row->high, row->low);
     }
-    const float span = NiceAxisStep(top - bottom);
-    const float middle = (top + bottom) / 2.0f;
-    scale.top = middle + span / 2.0f;
-    scale.bottom = middle - span / 2.0f;
+    scale.highIndex = extremes.highSlot;
+    scale.lowIndex = extremes.lowSlot;
+    const charts::AxisSpan span = charts::NiceSpanAround(top, bottom);
+    scale.top = span.top;
+    scale.bottom = span.bottom;
     std::string format;
     ChooseTickFormat(format, scale.top);
     scale.labels.assign(5, {});

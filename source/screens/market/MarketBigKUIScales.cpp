@@ -16,6 +16,7 @@
 #include "screens/stock/IndicatorPanes.h"
 #include "screens/stock/PriceOverlays.h"
 #include "ui/ChartDraw.h"
+#include "ui/charts/BarChartStack.h"
 #include "ui/charts/ChartKit.h"
 #include "ui/charts/Extent.h"
 
@@ -41,10 +42,9 @@ int64_t ScaleWhole(double value) {
 
 // A span of NiceAxisStep centred on the range.
 void ScaleCentred(float max, float min, float& top, float& bottom) {
-    const float span = NiceAxisStep(max - min);
-    const float middle = (max + min) * 0.5f;
-    top = middle + span * 0.5f;
-    bottom = middle - span * 0.5f;
+    const charts::AxisSpan span = charts::NiceSpanAround(max, min);
+    top = span.top;
+    bottom = span.bottom;
 }
 
 }  // namespace

@@ -299,20 +299,13 @@ void MarketPlexaUI::BuildPoints() {
 void MarketPlexaUI::ComputeScales() {
     if (points_.empty())
         return;
-    float highest = 0.0f, lowest = 10000000.0f, amount = 0.0f;
+    charts::ExtremeSlots extremes{0.0f, 10000000.0f};
+    float amount = 0.0f;
     int32_t surprise = 0;
     float ratioLow = 999999.0f, ratioHigh = 0.0f, deviationLow = 999.0f, deviationHigh = -999.0f;
-    highestIndex_ = lowestIndex_ = 0;
     for (size_t i = 0; i < points_.size(); ++i) {
         const MarketDayPoint& p = points_[i];
-        if (p.high > highest) {
-            highest = p.high;
-            highestIndex_ = static_cast<int32_t>(i);
-        }
-        if (p.low < lowest) {
-            lowest = p.low;
-            lowestIndex_ = static_cast<int32_t>(i);
-        }
+        extremes.Take(static_cast<int32_t>(i), p.high, p.low);
         amount = std::max(amount, p.amountHundredMillions);
         surprise = std::max(surprise, p.longSurprise);
         ratioLow = std::min(ratioLow, p.ratio);
@@ -320,6 +313,9 @@ void MarketPlexaUI::ComputeScales() {
         deviationLow = std::min(deviationLow, p.deviation);
         deviationHigh = std::max(deviationHigh, p.deviation);
     }
+    highestIndex_ = extremes.highSlot;
+    lowestIndex_ = extremes.lowSlot;
+    const float highest = extremes.highest, lowest = extremes.lowest;
     // About 1.2 times the data's range, a multiple of 5, centred on it.
     const int64_t base = static_cast<int64_t>(lowest) / 10 * 10;
     const int64_t top = static_cast<int64_t>(highest) + 1;

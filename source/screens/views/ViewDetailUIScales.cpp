@@ -74,23 +74,15 @@ void ViewDetailUI::ComputeScales() {
         // not yet filled and never pulls the range to 0).
         float top = 0.0f;
         float bottom = 999999.0f;
-        float highest = 0.0f;
-        float lowest = 999999.0f;
-        highIndex_ = 0;
-        lowIndex_ = 0;
+        charts::ExtremeSlots extremes;
         for (size_t i = 0; i < taken.size(); ++i) {
             const IndicatorBar& bar = *taken[i];
-            if (bar.high > highest) {
-                highest = bar.high;
-                highIndex_ = static_cast<int32_t>(i);
-            }
-            if (bar.low < lowest) {
-                lowest = bar.low;
-                lowIndex_ = static_cast<int32_t>(i);
-            }
+            extremes.Take(static_cast<int32_t>(i), bar.high, bar.low);
             top = std::max(top, bar.high);
             bottom = std::min(bottom, bar.low);
         }
+        highIndex_ = extremes.highSlot;
+        lowIndex_ = extremes.lowSlot;
         auto raise = [&](float value) {
             if (value > 0.0f && std::isfinite(value))
                 top = std::max(top, value);
@@ -109,10 +101,9 @@ void ViewDetailUI::ComputeScales() {
             kit::ForEachOverlayValue(*bar, overlays, costs, false, KeltnerInScale(bar - bars_.data()), both,
                                      raise, lower, [](float) {});
         // NiceAxisStep never returns 0, so a flat (limit-locked) stretch still gets a span.
-        const float span = NiceAxisStep(top - bottom);
-        const float middle = (top + bottom) / 2.0f;
-        priceTop_ = middle + span / 2.0f;
-        priceBottom_ = middle - span / 2.0f;
+        const charts::AxisSpan span = charts::NiceSpanAround(top, bottom);
+        priceTop_ = span.top;
+        priceBottom_ = span.bottom;
     }
 
     // Six labels from the top down, at fifths of the chart's height.
@@ -255,9 +246,8 @@ void ViewDetailUI::ComputeScales() {
     symmetric(kRange7, figures.corporate[3], true);
     symmetric(kRange8, figures.corporate[0], true);
     {
-        const float span = NiceAxisStep(atr.MaxOr(0.0f) - atr.MinOr(0.0f));
-        const float middle = (atr.MaxOr(0.0f) + atr.MinOr(0.0f)) / 2.0f;
-        set(kRange9, middle + span / 2.0f, middle - span / 2.0f);
+        const charts::AxisSpan span = charts::NiceSpanAround(atr.MaxOr(0.0f), atr.MinOr(0.0f));
+        set(kRange9, span.top, span.bottom);
     }
     {
         const float top = static_cast<float>(FiniteTruncToInt32(bias.LargerOr(0.0f)) + 1);
