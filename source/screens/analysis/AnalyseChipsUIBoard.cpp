@@ -374,10 +374,9 @@ void AnalyseChipsUI::UpdateScales() {
         maxNet = std::max(maxNet, lots < 0 ? -lots : lots);
         anyNet = anyNet || lots != 0;
     }
-    const float span = NiceAxisStep(hi - lo);
-    const float mid = (hi + lo) / 2.0f;
-    priceTop_ = mid + span / 2.0f;
-    priceBottom_ = mid - span / 2.0f;
+    const charts::AxisSpan span = charts::NiceSpanAround(hi, lo);
+    priceTop_ = span.top;
+    priceBottom_ = span.bottom;
     volumeAxisMax_ = charts::VolumeAxisTopWithin(maxVolume);
     // 0 when the broker did not trade in the window: the net pane then shows its zero line only.
     netAxisMax_ = anyNet ? maxNet : 0;

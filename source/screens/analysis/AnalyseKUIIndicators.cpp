@@ -221,9 +221,7 @@ void AnalyseKUI::UpdateView() {
     dmiBottom_ = oscillators.dmi.min;
     biasTop_ = static_cast<float>(FiniteTruncToInt32(bias.Larger()) + 1);
     biasBottom_ = -biasTop_;
-    const charts::Extent<float>& atr = oscillators.atr;
-    const float atrMid = (atr.max + atr.min) / 2.0f;
-    const float atrSpan = NiceAxisStep(atr.max - atr.min);
-    atrTop_ = atrMid + atrSpan / 2.0f;
-    atrBottom_ = atrMid - atrSpan / 2.0f;
+    const charts::AxisSpan atrSpan = charts::NiceSpanAround(oscillators.atr.max, oscillators.atr.min);
+    atrTop_ = atrSpan.top;
+    atrBottom_ = atrSpan.bottom;
 }

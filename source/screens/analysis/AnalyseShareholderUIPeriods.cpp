@@ -20,6 +20,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace {
 
@@ -323,10 +324,9 @@ ShareholderScales ComputeShareholderScales(const std::vector<ShareholderPeriod>&
     }
     bigMin = std::min(bigMin, bigMax);
     smallMin = std::min(smallMin, smallMax);
-    const float span = NiceAxisStep(maxHigh - minLow);
-    const float mid = (maxHigh + minLow) / 2.0f;
-    s.priceTop = mid + span / 2.0f;
-    s.priceBottom = mid - span / 2.0f;
+    const charts::AxisSpan span = charts::NiceSpanAround(maxHigh, minLow);
+    s.priceTop = span.top;
+    s.priceBottom = span.bottom;
     s.bigSharesBottom = ShareholderAxisMin(bigMin, 4);
     s.bigSharesTop = ShareholderAxisMax(bigMax, 4);
     s.smallSharesBottom = ShareholderAxisMin(smallMin, 4);
