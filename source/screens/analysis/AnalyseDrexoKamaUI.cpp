@@ -124,6 +124,7 @@ void AnalyseDrexoKamaUI::OnCreate(UIBindings* bindings) {
                          kHandlerMouseDown);
     }
     scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollBarChanged, kHandlerChange);
+    stack_.SetScrollBar(scrollBar_);
     kit::AnchorTo(this, bindings);
     if (detailListBox_)
         AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
@@ -165,8 +166,8 @@ void AnalyseDrexoKamaUI::OnResize(int32_t width, int32_t height) {
                        {bigBasePanel_, detailBasePanel_, static_cast<VisualComponent*>(detailListBox_)});
     kit::StretchDownTo(scrollBar_->top, {bigPanel_});
     fitTradeList_(*detailListBox_);
-    if (!bars_.empty() && visibleCount_ > 0)
-        barWidth_ = static_cast<float>(realTimePanel_->width) / static_cast<float>(visibleCount_);
+    if (!bars_.empty() && stack_.VisibleCount() > 0)
+        stack_.FitWidth(realTimePanel_->width);
     ComputeScales();
     SetSize(bgPanel_->width, bgPanel_->height);
 }
@@ -207,8 +208,8 @@ void AnalyseDrexoKamaUI::OnVisibleChanged(bool visible) {
     cursorOn_ = false;
     fivePriceId_.clear();
     fivePricePending_ = false;
-    userScrolled_ = false;
-    visibleCount_ = kamascreen::kDefaultVisibleBars;
+    stack_.SetHeld(false);
+    stack_.SetWindow(kamascreen::kDefaultVisibleBars, stack_.BarWidth());
     needRebuild_ = needTickList_ = true;
     depth_ = DepthBook{};
     ClearBars();
@@ -219,10 +220,6 @@ void AnalyseDrexoKamaUI::OnVisibleChanged(bool visible) {
     stars_.fill(0.0);
     SetNoDataCaptions(Symbol().empty() || (stock_ && stock_->HasNoData()) ? texts::kNoData
                                                                           : charts::DayResetCaption());
-}
-
-int32_t AnalyseDrexoKamaUI::ScrollPosition() const {
-    return scrollBar_ ? std::max(0, scrollBar_->position) : 0;
 }
 
 void AnalyseDrexoKamaUI::Update(float dt) {
@@ -335,7 +332,7 @@ void AnalyseDrexoKamaUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::C
             fivePriceId_.clear();
             fivePricePending_ = false;
             depth_ = DepthBook{};
-            userScrolled_ = false;
+            stack_.SetHeld(false);
             ClearBars();
             detailListBox_->SetItems({});
             for (auto& document : docs_) {
@@ -374,10 +371,8 @@ void AnalyseDrexoKamaUI::ZoomAt(VisualComponent* pane, int32_t x, int32_t y, int
     if (bars_.empty())
         return;
     // The newest visible bar stays where it was.
-    charts::ZoomBarWindow(static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX)),
-                          static_cast<float>(delta100) / 100.0f, realTimePanel_->width, *scrollBar_,
-                          visibleCount_, barWidth_);
-    userScrolled_ = true;
+    stack_.Zoom(static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX)),
+                static_cast<float>(delta100) / 100.0f, realTimePanel_->width);
     ComputeScales();
     if (cursorOn_ && pane) {
         cursorPointX_ = x;
@@ -410,7 +405,7 @@ void AnalyseDrexoKamaUI::OnLockClick(VisualComponent*, const VCEventArgs&) {
 }
 
 void AnalyseDrexoKamaUI::OnScrollBarChanged(VisualComponent*, const VCEventArgs&) {
-    userScrolled_ = scrollBar_->position < scrollBar_->max;
+    stack_.FollowScrollBar();
     ComputeScales();
 }
 

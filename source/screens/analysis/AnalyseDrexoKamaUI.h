@@ -26,6 +26,7 @@
 #include "ui/CustomUI.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
+#include "ui/charts/BarChartStack.h"
 
 class HTMLDocument;
 class VCButton;
@@ -172,8 +173,8 @@ public:
     const kamascreen::Scales& GetScales() const { return scales_; }
     const std::array<double, kamascreen::kScoreCells>& GetScoreCells() const { return scoreCells_; }
     const std::array<double, 2>& GetStars() const { return stars_; }
-    int32_t GetVisibleCount() const { return visibleCount_; }
-    float GetBarWidth() const { return barWidth_; }
+    int32_t GetVisibleCount() const { return stack_.VisibleCount(); }
+    float GetBarWidth() const { return stack_.BarWidth(); }
     bool IsCursorOn() const { return cursorOn_; }
     int32_t GetSelectedIndex() const { return selectedIndex_; }
     int32_t GetPendingDetail() const { return pendingDetail_; }
@@ -240,7 +241,6 @@ private:
     void ClearBars();
     // The window fitted to the bars (kept at the newest unless the user holds it), then the scales.
     void FitWindow();
-    int32_t ScrollPosition() const;
     void ApplyCursor();
     void SubscribeFeeds();
     void OnTopicMessage(int32_t subscriptionNumber);
@@ -296,7 +296,6 @@ private:
     int32_t selectedIndex_ = 0;
     // An index into bars_ (-1: none), dropped whenever the bars are emptied or rebuilt.
     int32_t pendingDetail_ = -1;
-    float barWidth_ = 0.0f;
     kamascreen::Scales scales_;
     double refPrice_ = 0.0;
     double openPrice_ = 0.0;
@@ -308,8 +307,8 @@ private:
     std::vector<float> buyArc_;
     std::vector<float> sellArc_;
     std::vector<KamaBar> bars_;
-    int32_t visibleCount_ = kamascreen::kDefaultVisibleBars;
-    bool userScrolled_ = false;
+    // The window of bars over the scroll bar: held once the user scrolls, zooms or places the cursor.
+    charts::BarChartStack stack_{kamascreen::kDefaultVisibleBars, 0.0f};
     bool cursorOn_ = false;
     std::string fivePriceId_;
     bool fivePricePending_ = false;

@@ -138,23 +138,24 @@ void AnalyseDrexoKamaUI::PaintRealTime(VisualComponent* panel) {
         return range > 0.0 ? static_cast<float>((scales_.priceMax - price) * h / range) : h / 2.0f;
     };
     std::vector<ChartColoredVertex> triangles;
-    const int32_t first = ScrollPosition();
+    const int32_t first = stack_.FirstBar();
+    const float barWidth = stack_.BarWidth();
     const int32_t n = static_cast<int32_t>(bars_.size());
     const float dateWidth = static_cast<float>(dateLabel_->width);
     float gap = dateWidth;
-    for (int32_t i = 0; i < visibleCount_ && first + i < n; ++i) {
+    for (int32_t i = 0; i < stack_.VisibleCount() && first + i < n; ++i) {
         const KamaBar& bar = bars_[static_cast<size_t>(first + i)];
-        const float c = (static_cast<float>(i) + 0.5f) * barWidth_;
-        if (c + 0.5f * barWidth_ < 0.0f || c - 0.5f * barWidth_ > w + 0.5f)
+        if (!stack_.SlotOnPane(i, w, 0.5f))
             continue;
+        const float c = stack_.SlotCentre(i);
         const float yOpen = yOf(bar.open), yClose = yOf(bar.close);
         const palette::Colour& colour = KamaSignColour(bar.close, bar.open);
         const float bodyTop = y + std::min(yOpen, yClose);
         const float bodyHeight = yOpen == yClose ? 1.0f : std::fabs(yOpen - yClose);
-        KamaRect(triangles, x + c - 0.375f * barWidth_, bodyTop, x + c + 0.375f * barWidth_,
+        KamaRect(triangles, x + c - 0.375f * barWidth, bodyTop, x + c + 0.375f * barWidth,
                  bodyTop + bodyHeight, colour);
         KamaRect(triangles, x + c - 0.5f, y + yOf(bar.high), x + c + 0.5f, y + yOf(bar.low), colour);
-        gap += barWidth_;
+        gap += barWidth;
         if (!bar.axisText.empty() && gap >= dateWidth) {
             GLSetColor(kKamaHalfHourLine);
             GLDrawLine(x + c, y, x + c, y + h, 1.0f);
@@ -273,15 +274,16 @@ void AnalyseDrexoKamaUI::PaintBigBars(VisualComponent* panel, int32_t top, int32
     const float ph = static_cast<float>(height);
     const float x = static_cast<float>(panel->left);
     std::vector<ChartColoredVertex> triangles;
-    const int32_t first = ScrollPosition();
+    const int32_t first = stack_.FirstBar();
+    const float barWidth = stack_.BarWidth();
     const int32_t n = static_cast<int32_t>(bars_.size());
-    for (int32_t i = 0; i < visibleCount_ && first + i < n; ++i) {
+    for (int32_t i = 0; i < stack_.VisibleCount() && first + i < n; ++i) {
         const size_t index = static_cast<size_t>(first + i);
-        const float c = x + (static_cast<float>(i) + 0.5f) * barWidth_;
+        const float c = x + stack_.SlotCentre(i);
         float fraction = 0.0f;
         const palette::Colour* colour = &palette::kFlat;
         if (barOf(index, fraction, colour))
-            KamaRect(triangles, c - 0.375f * barWidth_, y + (1.0f - fraction) * ph, c + 0.375f * barWidth_,
+            KamaRect(triangles, c - 0.375f * barWidth, y + (1.0f - fraction) * ph, c + 0.375f * barWidth,
                      y + ph, *colour);
         if (!bars_[index].axisText.empty()) {
             GLSetColor(kKamaHalfHourLine);
@@ -302,20 +304,20 @@ void AnalyseDrexoKamaUI::PaintBigKama(VisualComponent* panel, int32_t top, int32
     BigGridLine(panel, y + t + ph / 2.0f,
                 FormatTextArgs(text, "%.02f", (scales_.kamaMax + scales_.kamaMin) / 2.0f));
     std::vector<float> values;
-    const int32_t first = ScrollPosition();
+    const int32_t first = stack_.FirstBar();
     const int32_t n = static_cast<int32_t>(bars_.size());
     const float x = static_cast<float>(panel->left);
-    for (int32_t i = 0; i < visibleCount_ && first + i < n; ++i) {
+    for (int32_t i = 0; i < stack_.VisibleCount() && first + i < n; ++i) {
         const KamaBar& bar = bars_[static_cast<size_t>(first + i)];
         values.push_back(bar.kamaText.empty() ? std::nanf("") : bar.kama);
         if (!bar.axisText.empty()) {
-            const float c = x + (static_cast<float>(i) + 0.5f) * barWidth_;
+            const float c = x + stack_.SlotCentre(i);
             GLSetColor(kKamaHalfHourLine);
             GLDrawLine(c, y + t, c, y + t + ph, 1.0f);
         }
     }
     kamascreen::KamaPath path =
-        kamascreen::BuildKamaPath(values, barWidth_, scales_.kamaMax, scales_.kamaMin, ph);
+        kamascreen::BuildKamaPath(values, stack_.BarWidth(), scales_.kamaMax, scales_.kamaMin, ph);
     for (auto* vertices : {&path.segments, &path.strip}) {
         for (ChartColoredVertex& v : *vertices) {
             v.x += x;

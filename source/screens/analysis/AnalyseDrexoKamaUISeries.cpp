@@ -337,18 +337,15 @@ void AnalyseDrexoKamaUI::FitWindow() {
         scales_.volumeMax = 0;
         return;
     }
-    const int32_t n = static_cast<int32_t>(bars_.size());
-    visibleCount_ = std::clamp(visibleCount_, 1, n);
-    barWidth_ = static_cast<float>(realTimePanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar_->max = std::max(0, n - visibleCount_);
-    scrollBar_->position = userScrolled_ ? std::min(ScrollPosition(), scrollBar_->max) : scrollBar_->max;
+    stack_.Place(static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX)), 1, realTimePanel_->width);
     ComputeScales();
 }
 
 void AnalyseDrexoKamaUI::ComputeScales() {
     if (bars_.empty() || !realTimePanel_)
         return;
-    kamascreen::ComputeScales(bars_, ScrollPosition(), visibleCount_, realTimePanel_->height, scales_);
+    kamascreen::ComputeScales(bars_, stack_.FirstBar(), stack_.VisibleCount(), realTimePanel_->height,
+                              scales_);
 }
 
 void AnalyseDrexoKamaUI::RefreshQuoteSummary() {
@@ -389,24 +386,24 @@ void AnalyseDrexoKamaUI::ParseKamas(const std::string& body) {
 // The cursor and the detail texts
 
 void AnalyseDrexoKamaUI::PickBarAtCursor() {
-    if (bars_.empty() || cursorPointX_ < 0 || cursorPointY_ < 0 || visibleCount_ <= 0)
+    if (bars_.empty() || cursorPointX_ < 0 || cursorPointY_ < 0 || stack_.VisibleCount() <= 0)
         return;
-    const int32_t slot = kamascreen::PickSlot(cursorPointX_, visibleCount_, barWidth_);
+    const int32_t slot = kamascreen::PickSlot(cursorPointX_, stack_.VisibleCount(), stack_.BarWidth());
     if (slot < 0)
         return;
     selectedIndex_ = slot;
     cursorOn_ = true;
-    userScrolled_ = true;
+    stack_.SetHeld(true);
     ApplyCursor();
 }
 
 void AnalyseDrexoKamaUI::ApplyCursor() {
-    const int32_t index = ScrollPosition() + selectedIndex_;
+    const int32_t index = stack_.FirstBar() + selectedIndex_;
     if (index < 0 || index >= static_cast<int32_t>(bars_.size()))
         return;
     const KamaBar& bar = bars_[static_cast<size_t>(index)];
     pendingDetail_ = index;
-    cursorLineX_ = static_cast<int32_t>((static_cast<float>(selectedIndex_) + 0.5f) * barWidth_);
+    cursorLineX_ = static_cast<int32_t>(stack_.SlotCentre(selectedIndex_));
     const double range = scales_.priceMax - scales_.priceMin;
     const double y = range > 0.0 ? (scales_.priceMax - bar.close) * realTimePanel_->height / range : 0.0;
     cursorLineY_ = FiniteTruncToInt32(y);
