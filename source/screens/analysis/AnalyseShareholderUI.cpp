@@ -81,10 +81,6 @@ AnalyseShareholderUI::~AnalyseShareholderUI() {
     holderRows_.clear();
 }
 
-int32_t AnalyseShareholderUI::FirstVisibleWeek() const {
-    return scrollBar_ ? std::max(0, scrollBar_->position) : 0;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Binding
 
@@ -139,6 +135,7 @@ void AnalyseShareholderUI::OnCreate(UIBindings* bindings) {
     for (size_t i = 0; i < pageButtons_.size(); ++i)
         pageButtons_[i] = kit::Bind<VCButton>(this, "PageButton" + std::to_string(i), &Self::OnPageButton);
     scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollBarChange, kHandlerChange);
+    stack_.SetScrollBar(scrollBar_);
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
     if (distribListBox_)
@@ -250,8 +247,8 @@ void AnalyseShareholderUI::OnResize(int32_t width, int32_t height) {
 
 void AnalyseShareholderUI::ApplyWindow() {
     // A window of no weeks yet counts as one slot, so no width is divided by 0.
-    barWidth_ = static_cast<float>(charts_[kRatio]->width) / static_cast<float>(std::max(1, visibleCount_));
-    const int32_t hidden = std::max(0, static_cast<int32_t>(periods_.size()) - visibleCount_);
+    stack_.FitWidth(charts_[kRatio]->width);
+    const int32_t hidden = std::max(0, static_cast<int32_t>(periods_.size()) - stack_.VisibleCount());
     scrollBar_->max = hidden;
     scrollBar_->position = hidden;
 }
@@ -263,7 +260,7 @@ void AnalyseShareholderUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
-    visibleCount_ = kShownWeeks;
+    stack_.SetWindow(kShownWeeks, stack_.BarWidth());
     hoverActive_ = false;
     pendingSummaryRow_ = -1;
     hoverIndex_ = -1;
@@ -274,7 +271,7 @@ void AnalyseShareholderUI::OnVisibleChanged(bool visible) {
 }
 
 void AnalyseShareholderUI::ClearShown() {
-    visibleCount_ = kShownWeeks;
+    stack_.SetWindow(kShownWeeks, stack_.BarWidth());
     hoverActive_ = false;
     pendingSummaryRow_ = -1;
     hoverIndex_ = -1;
@@ -426,10 +423,6 @@ void AnalyseShareholderUI::OnMessage(const UIMessage& message, bool* handled) {
 // ---------------------------------------------------------------------------------------------------------
 // Cross-hair
 
-float AnalyseShareholderUI::SlotCentre(int32_t slot) const {
-    return (static_cast<float>(slot) + 0.5f) * barWidth_;
-}
-
 void AnalyseShareholderUI::OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args) {
     if (!ControlsComplete())
         return;
@@ -452,15 +445,15 @@ void AnalyseShareholderUI::OnChartMouseMove(VisualComponent* sender, const VCEve
 }
 
 void AnalyseShareholderUI::HoverFromPointer() {
-    if (periods_.empty() || visibleCount_ <= 0)
+    if (periods_.empty() || stack_.VisibleCount() <= 0)
         return;
     const float width = static_cast<float>(charts_[kRatio]->width);
-    const float half = 0.5f * barWidth_;
+    const float half = 0.5f * stack_.BarWidth();
     const float x = static_cast<float>(pointerX_);
     const int32_t first = FirstVisibleWeek();
-    const int32_t shown = std::min(visibleCount_, static_cast<int32_t>(periods_.size()) - first);
+    const int32_t shown = std::min(stack_.VisibleCount(), static_cast<int32_t>(periods_.size()) - first);
     for (int32_t i = 0; i < shown; ++i) {
-        const float c = SlotCentre(i);
+        const float c = stack_.SlotCentre(i);
         if (c + half < 0.0f || c - half > width)
             continue;
         if (c - half < x && x < c + half) {
@@ -483,7 +476,7 @@ void AnalyseShareholderUI::SetHoverBar() {
         return;
     }
     pendingSummaryRow_ = index;
-    hoverX_ = static_cast<int32_t>((static_cast<float>(hoverIndex_) + 0.5f) * barWidth_);
+    hoverX_ = static_cast<int32_t>(stack_.SlotCentre(hoverIndex_));
     xLabel_->caption = periods_[static_cast<size_t>(index)].dateText;
 }
 

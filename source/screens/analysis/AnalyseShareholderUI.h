@@ -23,6 +23,7 @@
 #include "screens/stock/SelectedStockPanel.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/charts/BarChartStack.h"
 
 class HTMLDocument;
 class VCButton;
@@ -169,14 +170,14 @@ public:
     const std::vector<ShareholderPeriod>& GetPeriods() const { return periods_; }
     const std::vector<std::unique_ptr<HolderRow>>& GetHolderRows() const { return holderRows_; }
     const ShareholderScales& GetScales() const { return scales_; }
-    int32_t GetVisibleCount() const { return visibleCount_; }
-    float GetBarWidth() const { return barWidth_; }
+    int32_t GetVisibleCount() const { return stack_.VisibleCount(); }
+    float GetBarWidth() const { return stack_.BarWidth(); }
     int32_t GetPage() const { return page_; }
     int32_t GetMajorGroup() const { return majorGroup_; }
     int32_t GetMinorGroup() const { return minorGroup_; }
     bool IsHoverActive() const { return hoverActive_; }
     int32_t GetHoverIndex() const { return hoverIndex_; }
-    int32_t FirstVisibleWeek() const;
+    int32_t FirstVisibleWeek() const { return stack_.FirstBar(); }
     VCListBox* GetTable() const { return distribListBox_; }
     VCHTMLViewer* GetDescription(int32_t i) const { return descriptions_[static_cast<size_t>(i)]; }
     VCHTMLViewer* GetHint(int32_t i) const { return hintViewers_[static_cast<size_t>(i)]; }
@@ -204,12 +205,11 @@ protected:
     void PaintCrossHair(VisualComponent* chart, int32_t xBase, int32_t hintWidth, VCHTMLViewer* hint,
                         bool dateBox);
     void PaintShareChart(VisualComponent* chart, bool big);
-    float SlotCentre(int32_t slot) const;
     // take(slot, period) for each week of the window, oldest first, up to the newest week.
     template <class Take>
     void ForEachShownWeek(Take&& take) const {
         const int32_t first = FirstVisibleWeek();
-        for (int32_t i = 0; i < visibleCount_; ++i) {
+        for (int32_t i = 0; i < stack_.VisibleCount(); ++i) {
             const size_t index = static_cast<size_t>(first + i);
             if (index >= periods_.size())
                 break;
@@ -259,8 +259,8 @@ private:
     int32_t minorGroup_ = 3;
     int32_t page_ = 0;
     std::vector<ShareholderPeriod> periods_;  // oldest first
-    int32_t visibleCount_ = kShownWeeks;
-    float barWidth_ = 0.0f;
+    // The weeks shown: the scroll bar's position is the first.
+    charts::BarChartStack stack_{kShownWeeks, 0.0f};
     ShareholderScales scales_;
     int32_t pointerX_ = 0, pointerY_ = 0;
     int32_t hoverX_ = 0;

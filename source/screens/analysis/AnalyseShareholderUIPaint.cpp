@@ -74,11 +74,11 @@ bool AnalyseShareholderUI::BeginChart(VisualComponent* chart) {
 void AnalyseShareholderUI::PaintDates(VisualComponent* chart, int32_t xBase) {
     float distance = static_cast<float>(dateLabel_->width);
     ForEachShownWeek([&](int32_t i, const ShareholderPeriod& p) {
-        distance += barWidth_;
+        distance += stack_.BarWidth();
         if (p.axisLabel.empty() || distance < static_cast<float>(dateLabel_->width))
             return;
         dateLabel_->caption = p.axisLabel;
-        charts::DrawAt(dateLabel_, charts::Whole(SlotCentre(i) + xBase - dateLabel_->width / 2.0f),
+        charts::DrawAt(dateLabel_, charts::Whole(stack_.SlotCentre(i) + xBase - dateLabel_->width / 2.0f),
                        chart->top + chart->height);
         distance = 0.0f;
     });
@@ -121,8 +121,8 @@ void AnalyseShareholderUI::PaintRatioChart(VisualComponent* sender, const VCEven
     std::vector<ChartPoint> closeLine;
     const size_t M = static_cast<size_t>(majorGroup_), m = static_cast<size_t>(minorGroup_);
     ForEachShownWeek([&](int32_t i, const ShareholderPeriod& p) {
-        const float x = L + SlotCentre(i);
-        const float quarter = barWidth_ / 4.0f;
+        const float x = L + stack_.SlotCentre(i);
+        const float quarter = stack_.BarWidth() / 4.0f;
         const double yB = H * (100.0 - p.bigPercent[M]) / 100.0;
         const double yS = H * (100.0 - p.smallPercent[m]) / 100.0;
         auto bar = [&](double y, const palette::Colour& colour) {
@@ -171,8 +171,8 @@ void AnalyseShareholderUI::PaintShareChart(VisualComponent* chart, bool big) {
     std::vector<ChartPoint> line;
     const int32_t half = H / 2;
     ForEachShownWeek([&](int32_t i, const ShareholderPeriod& p) {
-        const float x = L + SlotCentre(i);
-        const float quarter = barWidth_ / 4.0f;
+        const float x = L + stack_.SlotCentre(i);
+        const float quarter = stack_.BarWidth() / 4.0f;
         const int64_t d = big ? p.bigSharesChange[g] : p.smallSharesChange[g];
         if (d != 0 && bound > 0) {
             const int64_t b = std::min<int64_t>(half, std::llabs(d) * half / bound);
@@ -215,7 +215,7 @@ void AnalyseShareholderUI::PaintPieceChart(VisualComponent* sender, const VCEven
     }
     std::vector<ChartPoint> line;
     ForEachShownWeek([&](int32_t i, const ShareholderPeriod& p) {
-        line.push_back({L + SlotCentre(i),
+        line.push_back({L + stack_.SlotCentre(i),
                         ShareholderY(chart, p.sharesPerHolder, scales_.ratioTop, scales_.ratioBottom)});
     });
     GLSetColor(kShareholderLine);
@@ -243,7 +243,7 @@ void AnalyseShareholderUI::PaintHolderChart(VisualComponent* sender, const VCEve
     }
     std::vector<ChartPoint> closeLine, holderLine;
     ForEachShownWeek([&](int32_t i, const ShareholderPeriod& p) {
-        const float x = L + SlotCentre(i);
+        const float x = L + stack_.SlotCentre(i);
         closeLine.push_back({x, ShareholderY(chart, p.close, scales_.priceTop, scales_.priceBottom)});
         holderLine.push_back({x, ShareholderY(chart, static_cast<double>(p.holderCount),
                                               static_cast<double>(scales_.holderTop),

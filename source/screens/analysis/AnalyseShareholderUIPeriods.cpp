@@ -364,12 +364,9 @@ void AnalyseShareholderUI::BuildPeriods() {
     periods_ = BuildShareholderPeriods(center->candleChartList2, center->shareHoldingDistributionList,
                                        center->supervisorList);
     distribListBox_->SetItems(ShareholderTableCells(periods_, majorGroup_));
-    if (static_cast<int32_t>(periods_.size()) < visibleCount_)
-        visibleCount_ = static_cast<int32_t>(periods_.size());
-    // Rows arrived after an empty window: it grows back to its shown width.
-    if (visibleCount_ <= 0)
-        visibleCount_ = std::min<int32_t>(kShownWeeks, static_cast<int32_t>(periods_.size()));
-    ApplyWindow();
+    // At the newest weeks; rows arrived after an empty window grow it back to its shown width.
+    stack_.Place(static_cast<int32_t>(std::min<size_t>(periods_.size(), INT32_MAX)), kShownWeeks,
+                 charts_[kRatio]->width);
     ComputeScales();
     const std::array<std::string, 3> texts = ShareholderDescriptions(periods_, majorGroup_, minorGroup_);
     for (size_t i = 0; i < descriptions_.size(); ++i) {
@@ -494,5 +491,6 @@ void AnalyseShareholderUI::FitHolderColumns() {
 void AnalyseShareholderUI::ComputeScales() {
     if (periods_.empty() || !ControlsComplete())
         return;
-    scales_ = ComputeShareholderScales(periods_, FirstVisibleWeek(), visibleCount_, majorGroup_, minorGroup_);
+    scales_ = ComputeShareholderScales(periods_, FirstVisibleWeek(), stack_.VisibleCount(), majorGroup_,
+                                       minorGroup_);
 }
