@@ -25,6 +25,7 @@
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 #include "ui/charts/BarChartStack.h"
+#include "ui/charts/ChartKit.h"
 
 namespace {
 
@@ -241,17 +242,14 @@ void AnalyseChipsUI::OnBoardPaint(VisualComponent* sender, const VCEventArgs&) {
             GLDrawTexturedFan(custom, x, y, points, kUntinted);
             return;
         }
-        const auto byte = [](float v) {
-            return static_cast<uint8_t>(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255.0f);
-        };
         std::vector<ChartColoredVertex> triangles;
         auto at = [&](const ChartPoint& p) {
             return ChartColoredVertex{static_cast<float>(x) + p.x * static_cast<float>(picture->width),
                                       static_cast<float>(y) + p.y * static_cast<float>(picture->height),
-                                      byte(c.r),
-                                      byte(c.g),
-                                      byte(c.b),
-                                      byte(c.a)};
+                                      charts::ChannelByte(c.r),
+                                      charts::ChannelByte(c.g),
+                                      charts::ChannelByte(c.b),
+                                      charts::ChannelByte(c.a)};
         };
         for (size_t k = 1; k + 1 < points.size(); ++k) {
             triangles.push_back(at(points[0]));

@@ -11,6 +11,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
+#include "ui/charts/ChartKit.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ constexpr charts::Rgba8 kChipsRise = charts::kRise;
 using charts::Rgba8;
 using charts::Whole;
 constexpr Rgba8 kFlat = charts::kUnchanged;
-
-uint8_t TintByte(float channel) {
-    return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
-}
 
 // The bars of the picked period, shaded as one band across the bar slots they take.
 struct PeriodBand {
@@ -121,7 +118,8 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
                 const float half = static_cast<float>(trianglePanel_->width) / 2.0f;
                 const float tall = static_cast<float>(trianglePanel_->height);
                 const auto& c = palette_[k];
-                const Rgba8 tint{TintByte(c[0]), TintByte(c[1]), TintByte(c[2]), TintByte(c[3])};
+                const Rgba8 tint{charts::ChannelByte(c[0]), charts::ChannelByte(c[1]),
+                                 charts::ChannelByte(c[2]), charts::ChannelByte(c[3])};
                 candles.push_back({x, top + h - tall, tint.r, tint.g, tint.b, tint.a});
                 candles.push_back({x - half, top + h, tint.r, tint.g, tint.b, tint.a});
                 candles.push_back({x + half, top + h, tint.r, tint.g, tint.b, tint.a});

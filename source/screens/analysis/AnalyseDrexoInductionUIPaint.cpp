@@ -110,9 +110,9 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
         for (const InductionAverage& average : kInductionAverages) {
             if (!IsSwitchOn(average.box) || index != count - average.period)
                 continue;
-            DrawAverageTriangle(x - static_cast<float>(trianglePanel_->width / 2),
-                                panelBottom - static_cast<float>(trianglePanel_->height),
-                                colors_[average.colour]);
+            charts::DrawAverageMark(x - static_cast<float>(trianglePanel_->width / 2),
+                                    panelBottom - static_cast<float>(trianglePanel_->height), *trianglePanel_,
+                                    colors_[average.colour]);
         }
         // The date axis: month and year starts, a date label's width apart at least.
         charts::DrawDateAxisMark(sinceLabel, barWidth, bar.axisLabel, x, top, panelBottom,

@@ -14,6 +14,7 @@
 #include "screens/analysis/AnalyseReportUI.h"
 #include "screens/analysis/AnalyseReportUIData.h"
 #include "ui/ChartDraw.h"
+#include "ui/charts/ChartKit.h"
 
 namespace {
 
@@ -308,8 +309,8 @@ std::vector<FluidColour> ReadFluidColours(int32_t textId) {
             comma = text.size();
         const ColorValue c = ParseColorText(std::string_view(text).substr(from, comma - from));
         // Packed as the vertex bytes: each component x 255, truncated.
-        auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-        out.push_back({byte(c.red), byte(c.green), byte(c.blue)});
+        out.push_back(
+            {charts::ChannelByte(c.red), charts::ChannelByte(c.green), charts::ChannelByte(c.blue)});
         from = comma + 1;
     }
     return out;

@@ -20,6 +20,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
 #include "ui/charts/CandlePane.h"
+#include "ui/charts/ChartKit.h"
 
 namespace {
 
@@ -37,10 +38,6 @@ using charts::Whole;
 
 constexpr Rgba8 kProfile{138, 164, 234, 128};
 constexpr Rgba8 kProfileHovered{138, 164, 234, 255};
-
-uint8_t ByteOf(float channel) {
-    return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
-}
 
 ChartColoredVertex Vertex(float x, float y, Rgba8 c) {
     return {x, y, c.r, c.g, c.b, c.a};
@@ -123,9 +120,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         return;
 
     const ColorValue& fillColour = lineColors_[kBollingerColour];
-    const Rgba8 bandFill{static_cast<uint8_t>(ByteOf(fillColour.red)),
-                         static_cast<uint8_t>(ByteOf(fillColour.green)),
-                         static_cast<uint8_t>(ByteOf(fillColour.blue)), 32};
+    const Rgba8 bandFill = charts::BytesOf(fillColour, 32);
     const int64_t count = static_cast<int64_t>(bars_.size());
     const charts::PaneFrame frame = stack_.FrameAt(L, T, W, H, W, priceTop_, priceBottom_);
     charts::CandlePane pane(charts::CandleLook::kPanel, frame, count, [this](int64_t index) {
@@ -173,13 +168,9 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             chartPanel_->canvas.color = VCColor(c.red, c.green, c.blue, c.alpha);
             const float left =
                 L + static_cast<float>(Whole(xr - static_cast<float>(trianglePanel_->width / 2)));
-            const float markWidth = static_cast<float>(trianglePanel_->width);
-            const float markTop = bottomEdge - static_cast<float>(trianglePanel_->height);
-            const Rgba8 bytes{ByteOf(c.red), ByteOf(c.green), ByteOf(c.blue), 255};
             drawDots();
-            GLDrawColoredTriangles({Vertex(left + markWidth / 2.0f, markTop, bytes),
-                                    Vertex(left, bottomEdge, bytes),
-                                    Vertex(left + markWidth, bottomEdge, bytes)});
+            charts::DrawAverageMark(left, bottomEdge - static_cast<float>(trianglePanel_->height),
+                                    *trianglePanel_, c);
         };
         pane.AddOverlay(std::move(overlay));
     };

@@ -121,9 +121,9 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
         for (const InductionAverage& average : kInductionAverages) {
             if (!IsSwitchOn(average.box) || index != count - average.period || !(bar.*(average.cell) > 0.0f))
                 continue;
-            DrawAverageTriangle(x - static_cast<float>(trianglePanel_->width / 2),
-                                panelBottom - static_cast<float>(trianglePanel_->height),
-                                chartColors_[average.colour]);
+            charts::DrawAverageMark(x - static_cast<float>(trianglePanel_->width / 2),
+                                    panelBottom - static_cast<float>(trianglePanel_->height), *trianglePanel_,
+                                    chartColors_[average.colour]);
         }
         // The service's icons: type 1 under a rising bar, type 2 over a falling one, as SwitchButton allows.
         if (iconSize > 0) {

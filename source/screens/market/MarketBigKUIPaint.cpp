@@ -32,11 +32,6 @@ std::string PaintNumber(double value) {
     return GetText(text, kPaintNumberText, value);
 }
 
-
-uint8_t PaintByte(float channel) {
-    return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
-}
-
 }  // namespace
 
 void BigKLinePage::PaintChart(VisualComponent* sender, const VCEventArgs&) {
@@ -91,14 +86,8 @@ void BigKLinePage::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 const float left =
                     L +
                     static_cast<float>(charts::Whole(frame.SlotCentre(slot) - trianglePanel_->width / 2));
-                const float width = static_cast<float>(trianglePanel_->width);
-                const float bottom = T + H;
-                const charts::Rgba8 b{PaintByte(c.red), PaintByte(c.green), PaintByte(c.blue), 255};
-                GLDrawColoredTriangles(
-                    {{left + width / 2.0f, bottom - static_cast<float>(trianglePanel_->height), b.r, b.g, b.b,
-                      b.a},
-                     {left, bottom, b.r, b.g, b.b, b.a},
-                     {left + width, bottom, b.r, b.g, b.b, b.a}});
+                charts::DrawAverageMark(left, T + H - static_cast<float>(trianglePanel_->height),
+                                        *trianglePanel_, c);
             };
             pane.AddOverlay(std::move(overlay));
         };
@@ -113,8 +102,7 @@ void BigKLinePage::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             pane.AddOverlay(
                 charts::CandleOverlay::Line(chartColours_[kPaintEmaColour], cell(&IndicatorBar::ema23)));
         const ColorValue& fillColour = chartColours_[kPaintBandColour];
-        const charts::Rgba8 fill{PaintByte(fillColour.red), PaintByte(fillColour.green),
-                                   PaintByte(fillColour.blue), kPaintBandFillAlpha};
+        const charts::Rgba8 fill = charts::BytesOf(fillColour, kPaintBandFillAlpha);
         auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*lower, float IndicatorBar::*gate,
                         size_t colour, bool on) {
             if (on)

@@ -435,8 +435,8 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
             const std::array<int32_t, 2> place =
                 TrianglePlace(slot, barWidth, trianglePanel_->width, trianglePanel_->height, sender->height);
             sender->canvas.MoveTo(place[0], place[1]);
-            DrawAverageTriangle(left + static_cast<float>(place[0]),
-                                static_cast<float>(sender->top + place[1]), colour);
+            charts::DrawAverageMark(left + static_cast<float>(place[0]),
+                                    static_cast<float>(sender->top + place[1]), *trianglePanel_, colour);
         }
         // The Marrowin marks of the day: H above the wick, L below it; another letter marks nothing.
         if (IsSwitchOn(kInductPaneMarks) && !bar.markLetters.empty()) {

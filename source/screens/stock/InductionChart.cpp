@@ -466,16 +466,6 @@ void InductionChartUI::DrawSwitchedLevel(const VisualComponent& pane, int32_t bo
                            kInductionLevelDashes, stamp, label, text);
 }
 
-void InductionChartUI::DrawAverageTriangle(float left, float top, const ColorValue& colour) {
-    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-    const uint8_t r = byte(colour.red), g = byte(colour.green), b = byte(colour.blue);
-    const float width = static_cast<float>(trianglePanel_->width);
-    const float bottom = top + static_cast<float>(trianglePanel_->height);
-    GLDrawColoredTriangles({{left + width / 2.0f, top, r, g, b, 255},
-                            {left, bottom, r, g, b, 255},
-                            {left + width, bottom, r, g, b, 255}});
-}
-
 void InductionChartUI::DrawMarkLine(VisualComponent& pane, const std::vector<ChartPoint>& points,
                                     const float colour[4]) {
     const int32_t clip[4] = {0, 0, pane.width, pane.height};

@@ -441,9 +441,6 @@ protected:
     // scaled to the price area from `top`, `areaHeight` high (InductionGridOffset), its text in white.
     void DrawPriceGrid(const VisualComponent& pane, const std::vector<PriceAxisLabel>& labels, float top,
                        float areaHeight, const float colour[4]);
-    // An average's triangle in `colour`, the triangle stamp's size, in the box whose top left is (left, top):
-    // its apex at the middle of the top edge.
-    void DrawAverageTriangle(float left, float top, const ColorValue& colour);
     // The high/low marks' line through `points` in `colour`, cut at `pane`.
     static void DrawMarkLine(VisualComponent& pane, const std::vector<ChartPoint>& points,
                              const float colour[4]);

@@ -32,28 +32,15 @@ constexpr int32_t kBandColour = 12;
 constexpr int32_t kKeltnerColour = 13;
 constexpr int32_t kCrossHairColour = 28;
 
-struct DetailRgba8 {
-    uint8_t r, g, b, a;
-};
-constexpr DetailRgba8 kDetailCandleRed{palette::kRise.r, palette::kRise.g, palette::kRise.b, palette::kRise.a};
-constexpr DetailRgba8 kDetailCandleGreen{palette::kFall.r, palette::kFall.g, palette::kFall.b, palette::kFall.a};
-constexpr DetailRgba8 kDetailCandleWhite{palette::kFlat.r, palette::kFlat.g, palette::kFlat.b, palette::kFlat.a};
-constexpr DetailRgba8 kLevelBlue{138, 164, 234, 128};
+using charts::Rgba8;
+constexpr Rgba8 kLevelBlue{138, 164, 234, 128};
 
-DetailRgba8 CandleColour(float open, float close) {
-    return close > open ? kDetailCandleRed : close < open ? kDetailCandleGreen : kDetailCandleWhite;
-}
-
-uint8_t ByteOf(float channel) {
-    return static_cast<uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f);
-}
-
-DetailRgba8 BytesOf(const ColorValue& colour, uint8_t alpha) {
-    return {ByteOf(colour.red), ByteOf(colour.green), ByteOf(colour.blue), alpha};
+Rgba8 CandleColour(float open, float close) {
+    return close > open ? charts::kRise : close < open ? charts::kFall : charts::kUnchanged;
 }
 
 // Two triangles of one colour covering the rectangle.
-void DetailAddRect(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h, DetailRgba8 c) {
+void DetailAddRect(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h, Rgba8 c) {
     const ChartColoredVertex corners[4] = {{x, y, c.r, c.g, c.b, c.a},
                                            {x + w, y, c.r, c.g, c.b, c.a},
                                            {x + w, y + h, c.r, c.g, c.b, c.a},
@@ -161,7 +148,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             chartPanel_->canvas.color = VCColor(c.red, c.green, c.blue, c.alpha);
             const float mw = static_cast<float>(trianglePanel_->width);
             const float mh = static_cast<float>(trianglePanel_->height);
-            const DetailRgba8 b = BytesOf(c, 255);
+            const Rgba8 b = charts::BytesOf(c, 255);
             const float half = static_cast<float>(trianglePanel_->width / 2);
             GLDrawColoredTriangles({{L + x, T + H - mh, b.r, b.g, b.b, b.a},
                                     {L + x - half + mw, T + H, b.r, b.g, b.b, b.a},
@@ -169,8 +156,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         };
         pane.AddOverlay(std::move(overlay));
     };
-    const DetailRgba8 fillBytes = BytesOf(seriesColours_[kBandColour], 32);
-    const charts::Rgba8 bandFill{fillBytes.r, fillBytes.g, fillBytes.b, fillBytes.a};
+    const Rgba8 bandFill = charts::BytesOf(seriesColours_[kBandColour], 32);
     auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*lower, float IndicatorBar::*gate, int32_t colour,
                     CheckBox box) {
         if (IsOverlayOn(box))
@@ -268,7 +254,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 const float length =
                     static_cast<float>(level.volume) / static_cast<float>(maxLevelVolume_) * W;
                 const float ly = T + y(level.price);
-                DetailRgba8 c = kLevelBlue;
+                Rgba8 c = kLevelBlue;
                 if (level.hovered)
                     c.a = 255;
                 if (t >= 1.3f) {
@@ -429,7 +415,7 @@ void ViewDetailUI::PaintGuide(VisualComponent* sender, const VCEventArgs&) {
         if (!DetailFinite(bar))
             continue;
         const float cx = L + (static_cast<float>(i) + 0.5f) * d;
-        const DetailRgba8 c = CandleColour(bar.open, bar.close);
+        const Rgba8 c = CandleColour(bar.open, bar.close);
         const float bodyTop = std::min(y(bar.open), y(bar.close));
         DetailAddRect(candles, cx - d / 2.0f, bodyTop, d, std::max(1.0f, std::fabs(y(bar.open) - y(bar.close))), c);
         DetailAddRect(candles, cx - 0.5f, y(bar.high), 1.0f, std::max(1.0f, y(bar.low) - y(bar.high)), c);

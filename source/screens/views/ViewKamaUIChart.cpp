@@ -41,10 +41,6 @@ enum : int32_t {
     kKamaColourMainForce = 7031,
 };
 
-uint8_t KamaChartByte(float channel) {
-    return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
-}
-
 }  // namespace
 
 bool ViewKamaUI::SwitchOn(const VCCheckBox* box) {
@@ -123,17 +119,11 @@ void ViewKamaUI::PaintChart(VisualComponent* panel) {
         overlay.taken = [&, colourId, period, count](int64_t index, int32_t slot) {
             if (index != count - period || !trianglePanel_)
                 return;
-            const ColorValue& c = LineColor(colourId);
-            const charts::Rgba8 bytes{KamaChartByte(c.red), KamaChartByte(c.green), KamaChartByte(c.blue),
-                                      255};
-            const float markWidth = static_cast<float>(trianglePanel_->width);
             const float left =
                 L +
                 static_cast<float>(FiniteTruncToInt32(frame.SlotCentre(slot) - trianglePanel_->width / 2));
-            const float markTop = bottomEdge - static_cast<float>(trianglePanel_->height);
-            GLDrawColoredTriangles({{left + markWidth / 2.0f, markTop, bytes.r, bytes.g, bytes.b, bytes.a},
-                                    {left, bottomEdge, bytes.r, bytes.g, bytes.b, bytes.a},
-                                    {left + markWidth, bottomEdge, bytes.r, bytes.g, bytes.b, bytes.a}});
+            charts::DrawAverageMark(left, bottomEdge - static_cast<float>(trianglePanel_->height),
+                                    *trianglePanel_, LineColor(colourId));
         };
         pane.AddOverlay(std::move(overlay));
     };
@@ -146,8 +136,7 @@ void ViewKamaUI::PaintChart(VisualComponent* panel) {
     average(&IndicatorBar::sma240, kKamaColourMa5 + 5, 240, longOn);
     // Both bands are filled in the Bollinger colour at an eighth of full strength.
     const ColorValue& fillColour = LineColor(kKamaColourBollinger);
-    const charts::Rgba8 bandFill{KamaChartByte(fillColour.red), KamaChartByte(fillColour.green),
-                                 KamaChartByte(fillColour.blue), 0x20};
+    const charts::Rgba8 bandFill = charts::BytesOf(fillColour, 0x20);
     if (SwitchOn(bollCheckBox_))
         pane.AddOverlay(charts::CandleOverlay::Band(
             LineColor(kKamaColourBollinger), bandFill, cell(&IndicatorBar::bollUpper1),

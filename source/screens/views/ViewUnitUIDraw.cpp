@@ -18,6 +18,7 @@
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
 #include "ui/charts/CandlePane.h"
+#include "ui/charts/ChartKit.h"
 
 namespace {
 
@@ -270,11 +271,11 @@ void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
             const float x = left + frame.SlotCentre(slot);
             const float mw = static_cast<float>(trianglePanel_->width);
             const float mh = static_cast<float>(trianglePanel_->height);
-            const auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-            const ChartColoredVertex tip[3] = {
-                {x, top + h - mh, byte(colour[0]), byte(colour[1]), byte(colour[2]), 255},
-                {x + mw / 2.0f, top + h, byte(colour[0]), byte(colour[1]), byte(colour[2]), 255},
-                {x - mw / 2.0f, top + h, byte(colour[0]), byte(colour[1]), byte(colour[2]), 255}};
+            const uint8_t r = charts::ChannelByte(colour[0]), g = charts::ChannelByte(colour[1]),
+                          b = charts::ChannelByte(colour[2]);
+            const ChartColoredVertex tip[3] = {{x, top + h - mh, r, g, b, 255},
+                                               {x + mw / 2.0f, top + h, r, g, b, 255},
+                                               {x - mw / 2.0f, top + h, r, g, b, 255}};
             GLDrawColoredTriangles(std::vector<ChartColoredVertex>(tip, tip + 3));
         };
         pane.AddOverlay(std::move(average));

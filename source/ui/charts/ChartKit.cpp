@@ -7,8 +7,26 @@
 #include <utility>
 
 #include "controls/VisualComponent.h"
+#include "globalfunc/Geometry.h"
 
 namespace charts {
+
+uint8_t ChannelByte(float channel) {
+    return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
+}
+
+Rgba8 BytesOf(const ColorValue& colour, uint8_t alpha) {
+    return {ChannelByte(colour.red), ChannelByte(colour.green), ChannelByte(colour.blue), alpha};
+}
+
+void DrawAverageMark(float left, float top, const VisualComponent& mark, const ColorValue& colour) {
+    const Rgba8 c = BytesOf(colour, 255);
+    const float width = static_cast<float>(mark.width);
+    const float bottom = top + static_cast<float>(mark.height);
+    GLDrawColoredTriangles({{left + width / 2.0f, top, c.r, c.g, c.b, c.a},
+                            {left, bottom, c.r, c.g, c.b, c.a},
+                            {left + width, bottom, c.r, c.g, c.b, c.a}});
+}
 
 void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom, Rgba8 c) {
     for (const auto& [x, y] : {std::pair{left, top}, {left, bottom}, {right, bottom}, {left, top}, {right, bottom},

@@ -26,6 +26,14 @@ struct Rgba8 {
 constexpr Rgba8 BytesOf(const palette::Colour& colour) {
     return {colour.r, colour.g, colour.b, colour.a};
 }
+// A colour channel of 0 to 1 as a vertex byte, truncated; one that is not a number reads as 0.
+uint8_t ChannelByte(float channel);
+// A colour of the layout or the text table as vertex bytes, with `alpha`.
+Rgba8 BytesOf(const ColorValue& colour, uint8_t alpha);
+
+// The mark under the bar where an average's window starts: a triangle of the marker panel `mark`'s size
+// pointing up, its left corner at `left` and its tip at `top`, in `colour` (opaque).
+void DrawAverageMark(float left, float top, const VisualComponent& mark, const ColorValue& colour);
 // The palette's rise, fall and flat as vertex bytes.
 inline constexpr Rgba8 kRise = BytesOf(palette::kRise);
 inline constexpr Rgba8 kFall = BytesOf(palette::kFall);

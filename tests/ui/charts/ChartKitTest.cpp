@@ -3,6 +3,7 @@
 #include "ui/charts/ChartKit.h"
 
 #include "controls/VisualComponent.h"
+#include "globalfunc/Geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,32 @@ TEST(ChartKitTest, WholePixelsPinFarAndNonFiniteValues) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(charts::Whole(c.value), c.whole) << c.value;
+}
+
+// A colour channel is truncated to its byte and held to 0 to 255; one that is not a number is 0, where a
+// plain cast would be undefined.
+TEST(ChartKitTest, AChannelIsItsTruncatedByteAndNotANumberIsZero) {
+    struct Case {
+        float channel;
+        uint8_t byte;
+    };
+    const Case cases[] = {
+        {0.0f, 0},
+        {1.0f, 255},
+        {0.5f, 127},
+        {0.999f, 254},
+        {-0.5f, 0},
+        {7.0f, 255},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(charts::ChannelByte(c.channel), c.byte) << c.channel;
+    const charts::Rgba8 bytes = charts::BytesOf(ColorValue{1.0f, 0.5f, std::nanf(""), 0.25f}, 32);
+    EXPECT_EQ(bytes.r, 255);
+    EXPECT_EQ(bytes.g, 127);
+    EXPECT_EQ(bytes.b, 0);
+    EXPECT_EQ(bytes.a, 32);  // the alpha asked for, not the colour's
 }
 
 // An index level to the hundredth, the index future's in whole points (rounded, not cut); what is not a number
