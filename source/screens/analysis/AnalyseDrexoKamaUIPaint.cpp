@@ -15,6 +15,7 @@
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
+#include "ui/charts/ChartKit.h"
 
 namespace {
 
@@ -27,14 +28,6 @@ constexpr float kKamaUntinted[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr VCColor kKamaCellSeparator(0.3f, 0.3f, 0.3f, 1.0f);
 
 // The six vertices of a rectangle in one colour.
-void KamaRect(std::vector<ChartColoredVertex>& out, float l, float t, float r, float b,
-              const palette::Colour& c) {
-    const ChartColoredVertex corners[6] = {{l, t, c.r, c.g, c.b, c.a}, {l, b, c.r, c.g, c.b, c.a},
-                                           {r, b, c.r, c.g, c.b, c.a}, {l, t, c.r, c.g, c.b, c.a},
-                                           {r, b, c.r, c.g, c.b, c.a}, {r, t, c.r, c.g, c.b, c.a}};
-    out.insert(out.end(), std::begin(corners), std::end(corners));
-}
-
 const palette::Colour& KamaSignColour(float now, float before) {
     return now > before ? palette::kRise : now < before ? palette::kFall : palette::kFlat;
 }
@@ -152,9 +145,9 @@ void AnalyseDrexoKamaUI::PaintRealTime(VisualComponent* panel) {
         const palette::Colour& colour = KamaSignColour(bar.close, bar.open);
         const float bodyTop = y + std::min(yOpen, yClose);
         const float bodyHeight = yOpen == yClose ? 1.0f : std::fabs(yOpen - yClose);
-        KamaRect(triangles, x + c - 0.375f * barWidth, bodyTop, x + c + 0.375f * barWidth,
-                 bodyTop + bodyHeight, colour);
-        KamaRect(triangles, x + c - 0.5f, y + yOf(bar.high), x + c + 0.5f, y + yOf(bar.low), colour);
+        charts::AddRect(triangles, x + c - 0.375f * barWidth, bodyTop, x + c + 0.375f * barWidth,
+                        bodyTop + bodyHeight, colour);
+        charts::AddRect(triangles, x + c - 0.5f, y + yOf(bar.high), x + c + 0.5f, y + yOf(bar.low), colour);
         gap += barWidth;
         if (!bar.axisText.empty() && gap >= dateWidth) {
             GLSetColor(kKamaHalfHourLine);
@@ -283,8 +276,8 @@ void AnalyseDrexoKamaUI::PaintBigBars(VisualComponent* panel, int32_t top, int32
         float fraction = 0.0f;
         const palette::Colour* colour = &palette::kFlat;
         if (barOf(index, fraction, colour))
-            KamaRect(triangles, c - 0.375f * barWidth, y + (1.0f - fraction) * ph, c + 0.375f * barWidth,
-                     y + ph, *colour);
+            charts::AddRect(triangles, c - 0.375f * barWidth, y + (1.0f - fraction) * ph,
+                            c + 0.375f * barWidth, y + ph, *colour);
         if (!bars_[index].axisText.empty()) {
             GLSetColor(kKamaHalfHourLine);
             GLDrawLine(c, y, c, y + ph, 1.0f);

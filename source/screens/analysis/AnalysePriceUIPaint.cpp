@@ -20,6 +20,7 @@
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
+#include "ui/charts/ChartKit.h"
 #include "ui/charts/IntradayChart.h"
 
 namespace {
@@ -28,26 +29,16 @@ constexpr VCColor kPriceCellSeparator(0.3f, 0.3f, 0.3f, 1.0f);
 constexpr VCColor kPriceShareBar(0.439f, 0.596f, 0.827f, 1.0f);
 constexpr float kPriceCrosshair[4] = {0.973f, 0.788f, 0.110f, 1.0f};
 constexpr float kPriceAverageLine[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr uint8_t kPriceWholeBar[2][4] = {{49, 51, 71, 255},
-                                          {98, 102, 142, 255}};  // normal, under the pointer
-constexpr uint8_t kPricePeriodBar[2][4] = {{17, 169, 209, 255}, {34, 255, 255, 255}};
+constexpr charts::Rgba8 kPriceWholeBar[2] = {{49, 51, 71, 255},
+                                             {98, 102, 142, 255}};  // normal, under the pointer
+constexpr charts::Rgba8 kPricePeriodBar[2] = {{17, 169, 209, 255}, {34, 255, 255, 255}};
 constexpr int32_t kPriceMarkTexts[4] = {141, 142, 143, 144};  // open, high, low, last
 const VCColor kPriceMarkColours[4] = {VCColor(1.0f, 1.0f, 1.0f, 1.0f), palette::kRise.Vc(),
                                       palette::kFall.Vc(), VCColor(0.949f, 0.949f, 0.0f, 1.0f)};
 
-void AddPriceBarRect(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h,
-                     const uint8_t c[4]) {
-    const ChartColoredVertex corner[4] = {{x, y, c[0], c[1], c[2], c[3]},
-                                          {x + w, y, c[0], c[1], c[2], c[3]},
-                                          {x + w, y + h, c[0], c[1], c[2], c[3]},
-                                          {x, y + h, c[0], c[1], c[2], c[3]}};
-    for (int k : {0, 1, 2, 0, 2, 3})
-        out.push_back(corner[k]);
-}
-
-void AddPriceBarLine(std::vector<ChartColoredVertex>& out, float x, float y, float w, const uint8_t c[4]) {
-    out.push_back({x, y, c[0], c[1], c[2], c[3]});
-    out.push_back({x + w, y, c[0], c[1], c[2], c[3]});
+void AddPriceBarLine(std::vector<ChartColoredVertex>& out, float x, float y, float w, charts::Rgba8 c) {
+    out.push_back({x, y, c.r, c.g, c.b, c.a});
+    out.push_back({x + w, y, c.r, c.g, c.b, c.a});
 }
 
 }  // namespace
@@ -212,9 +203,9 @@ void AnalysePriceUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
                 AddPriceBarLine(bars, x, y, periodWidth, kPricePeriodBar[look]);
         } else {
             const float y = static_cast<float>(top) + row.y + row.height / 4.0f;
-            AddPriceBarRect(bars, x, y, row.barWidth, row.height / 2.0f, kPriceWholeBar[look]);
+            charts::AddRect(bars, x, y, x + row.barWidth, y + row.height / 2.0f, kPriceWholeBar[look]);
             if (periodWidth > 0.0f)
-                AddPriceBarRect(bars, x, y, periodWidth, row.height / 2.0f, kPricePeriodBar[look]);
+                charts::AddRect(bars, x, y, x + periodWidth, y + row.height / 2.0f, kPricePeriodBar[look]);
         }
     }
     if (asLines)

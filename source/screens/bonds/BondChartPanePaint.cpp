@@ -15,6 +15,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
 #include "ui/charts/BarChartStack.h"
+#include "ui/charts/ChartKit.h"
 
 namespace {
 
@@ -34,17 +35,6 @@ constexpr size_t kBondCursorColour = 28;
 
 // Two triangles of a rectangle: (left, top), (left, bottom), (right, bottom) and (left, top), (right,
 // bottom), (right, top).
-void BondAddBox(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom,
-                charts::Rgba8 c) {
-    auto v = [&](float x, float y) { return ChartColoredVertex{x, y, c.r, c.g, c.b, c.a}; };
-    out.push_back(v(left, top));
-    out.push_back(v(left, bottom));
-    out.push_back(v(right, bottom));
-    out.push_back(v(left, top));
-    out.push_back(v(right, bottom));
-    out.push_back(v(right, top));
-}
-
 }  // namespace
 
 void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&) {
@@ -100,8 +90,8 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
         float bodyHeight = std::fabs(y(bar.open) - y(bar.close));
         if (bodyHeight == 0.0f)
             bodyHeight = 1.0f;
-        BondAddBox(candles, x - 0.375f * w, bodyTop, x + 0.375f * w, bodyTop + bodyHeight, colour);
-        BondAddBox(candles, x - 0.5f, y(bar.high), x + 0.5f, y(bar.low), colour);
+        charts::AddRect(candles, x - 0.375f * w, bodyTop, x + 0.375f * w, bodyTop + bodyHeight, colour);
+        charts::AddRect(candles, x - 0.5f, y(bar.high), x + 0.5f, y(bar.low), colour);
         if (bar.sma20 > 0.0f)
             ma20.push_back({x, y(bar.sma20)});
         if (bar.sma240 > 0.0f)
@@ -234,8 +224,8 @@ void BondChartPanel::PaintEventBands(float left, float top, float bottom, bool n
         std::array<std::vector<ChartColoredVertex>, 5> bands;
         for (size_t e = 0; e < slots.size(); ++e) {
             if (slots[e].Drawn())
-                BondAddBox(bands[e], left + c(slots[e].first) - 0.375f * w, top,
-                           left + c(slots[e].last) + 0.375f * w, bottom, kBondEventColours[e]);
+                charts::AddRect(bands[e], left + c(slots[e].first) - 0.375f * w, top,
+                                left + c(slots[e].last) + 0.375f * w, bottom, kBondEventColours[e]);
         }
         for (const auto& band : bands)
             GLDrawColoredTriangles(band);

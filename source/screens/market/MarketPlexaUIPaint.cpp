@@ -12,6 +12,7 @@
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
+#include "ui/charts/ChartKit.h"
 
 namespace {
 
@@ -23,15 +24,6 @@ const palette::Colour& Direction(float now, float before) {
 }
 
 // Two triangles over the rectangle.
-void AddQuad(std::vector<ChartColoredVertex>& out, float x1, float y1, float x2, float y2,
-             const palette::Colour& c) {
-    const ChartColoredVertex v[4] = {{x1, y1, c.r, c.g, c.b, 255},
-                                     {x2, y1, c.r, c.g, c.b, 255},
-                                     {x2, y2, c.r, c.g, c.b, 255},
-                                     {x1, y2, c.r, c.g, c.b, 255}};
-    out.insert(out.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
-}
-
 void DrawPlexaLabelAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
     label->caption = text;
     kit::DrawPlaced(label, left, top);
@@ -95,9 +87,10 @@ void MarketPlexaUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             float bodyHeight = std::fabs(yOpen - yClose);
             if (bodyHeight == 0.0f)
                 bodyHeight = 1.0f;
-            AddQuad(triangles, x - 0.375f * barWidth_, bodyTop, x + 0.375f * barWidth_, bodyTop + bodyHeight,
-                    colour);
-            AddQuad(triangles, x - 0.5f, yOf(p.high), x + 0.5f, yOf(p.low), colour);
+            charts::AddRect(triangles, x - 0.375f * barWidth_, bodyTop, x + 0.375f * barWidth_,
+                            bodyTop + bodyHeight, charts::Rgba8{colour.r, colour.g, colour.b, 255});
+            charts::AddRect(triangles, x - 0.5f, yOf(p.high), x + 0.5f, yOf(p.low),
+                            charts::Rgba8{colour.r, colour.g, colour.b, 255});
         }
         if (drawSecondary)
             line.push_back({x, top + (secondaryTop - SecondaryValue(p)) * height / secondarySpan});
@@ -161,7 +154,8 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
         if (amountTop_ > 0) {
             const float barTop = top + (static_cast<float>(amountTop_) - p.amountHundredMillions) * height /
                                            static_cast<float>(amountTop_);
-            AddQuad(triangles, x - 0.375f * barWidth_, barTop, x + 0.375f * barWidth_, top + height, colour);
+            charts::AddRect(triangles, x - 0.375f * barWidth_, barTop, x + 0.375f * barWidth_, top + height,
+                            charts::Rgba8{colour.r, colour.g, colour.b, 255});
         }
         if (dateLabel_ && (!p.monthMark.empty() || j == 0) &&
             x - lastMarkX >= static_cast<float>(dateLabel_->width)) {

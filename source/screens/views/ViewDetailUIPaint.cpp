@@ -40,15 +40,6 @@ Rgba8 CandleColour(float open, float close) {
 }
 
 // Two triangles of one colour covering the rectangle.
-void DetailAddRect(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h, Rgba8 c) {
-    const ChartColoredVertex corners[4] = {{x, y, c.r, c.g, c.b, c.a},
-                                           {x + w, y, c.r, c.g, c.b, c.a},
-                                           {x + w, y + h, c.r, c.g, c.b, c.a},
-                                           {x, y + h, c.r, c.g, c.b, c.a}};
-    for (int i : {0, 1, 2, 0, 2, 3})
-        out.push_back(corners[i]);
-}
-
 // The page's background shade, for captions on light tags.
 constexpr VCColor kDarkText{0.063f, 0.078f, 0.094f, 1.0f};
 
@@ -258,7 +249,8 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 if (level.hovered)
                     c.a = 255;
                 if (t >= 1.3f) {
-                    DetailAddRect(rects, L, ly - 0.8f * t, length, 0.8f * t, c);
+                    const float tagTop = ly - 0.8f * t;
+                    charts::AddRect(rects, L, tagTop, L + length, tagTop + 0.8f * t, c);
                 } else {
                     lines.push_back({L, ly, c.r, c.g, c.b, c.a});
                     lines.push_back({L + length, ly, c.r, c.g, c.b, c.a});
@@ -417,8 +409,12 @@ void ViewDetailUI::PaintGuide(VisualComponent* sender, const VCEventArgs&) {
         const float cx = L + (static_cast<float>(i) + 0.5f) * d;
         const Rgba8 c = CandleColour(bar.open, bar.close);
         const float bodyTop = std::min(y(bar.open), y(bar.close));
-        DetailAddRect(candles, cx - d / 2.0f, bodyTop, d, std::max(1.0f, std::fabs(y(bar.open) - y(bar.close))), c);
-        DetailAddRect(candles, cx - 0.5f, y(bar.high), 1.0f, std::max(1.0f, y(bar.low) - y(bar.high)), c);
+        // A box from its corner and size: its right and bottom edges are the sums.
+        const float left = cx - d / 2.0f, wickLeft = cx - 0.5f, wickTop = y(bar.high);
+        charts::AddRect(candles, left, bodyTop, left + d,
+                        bodyTop + std::max(1.0f, std::fabs(y(bar.open) - y(bar.close))), c);
+        charts::AddRect(candles, wickLeft, wickTop, wickLeft + 1.0f,
+                        wickTop + std::max(1.0f, y(bar.low) - wickTop), c);
     }
     GLDrawColoredTriangles(candles);
 }

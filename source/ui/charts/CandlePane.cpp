@@ -6,23 +6,13 @@
 
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/charts/ChartKit.h"
 
 namespace charts {
 
 namespace {
 
 constexpr unsigned int kCandleTriangleStrip = 5;
-
-// A rectangle from its corner and size, as the page and the tile have always laid it out (their right and
-// bottom edges are the sums, which may round apart from the panel's edges).
-void CandleAddBox(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h, charts::Rgba8 c) {
-    const ChartColoredVertex corners[4] = {{x, y, c.r, c.g, c.b, c.a},
-                                           {x + w, y, c.r, c.g, c.b, c.a},
-                                           {x + w, y + h, c.r, c.g, c.b, c.a},
-                                           {x, y + h, c.r, c.g, c.b, c.a}};
-    for (int i : {0, 1, 2, 0, 2, 3})
-        out.push_back(corners[i]);
-}
 
 // Rising, falling or flat from the open to the close.
 charts::Rgba8 CandleColour(float open, float close) {
@@ -91,17 +81,22 @@ void CandlePane::AddCandle(std::vector<ChartColoredVertex>& out, float x, const 
         const float top = frame_.top;
         const float bodyTop = top + LevelOffset(std::max(open, bar.close));
         const float bodyHeight = std::max(1.0f, std::fabs(LevelOffset(open) - LevelOffset(bar.close)));
-        CandleAddBox(out, x - half, bodyTop, 0.75f * frame_.barWidth, bodyHeight, c);
-        CandleAddBox(out, x - 0.5f, top + LevelOffset(bar.high), 1.0f,
-                     std::max(1.0f, LevelOffset(bar.low) - LevelOffset(bar.high)), c);
+        // The page and the tile lay a box out from its corner and size: its right and bottom edges are the
+        // sums, which may round apart from the panel's edges.
+        const float left = x - half, wickLeft = x - 0.5f, wickTop = top + LevelOffset(bar.high);
+        AddRect(out, left, bodyTop, left + 0.75f * frame_.barWidth, bodyTop + bodyHeight, c);
+        AddRect(out, wickLeft, wickTop, wickLeft + 1.0f,
+                wickTop + std::max(1.0f, LevelOffset(bar.low) - LevelOffset(bar.high)), c);
         return;
     }
     case CandleLook::kTile: {
         charts::Rgba8 c = CandleColour(bar.open, bar.close);
         c.a = 255;
         const float bodyHeight = std::max(1.0f, std::fabs(Row(bar.open) - Row(bar.close)));
-        CandleAddBox(out, x - half, Row(std::max(bar.open, bar.close)), 0.75f * frame_.barWidth, bodyHeight, c);
-        CandleAddBox(out, x - 0.5f, Row(bar.high), 1.0f, std::max(1.0f, Row(bar.low) - Row(bar.high)), c);
+        const float left = x - half, bodyTop = Row(std::max(bar.open, bar.close));
+        const float wickLeft = x - 0.5f, wickTop = Row(bar.high);
+        AddRect(out, left, bodyTop, left + 0.75f * frame_.barWidth, bodyTop + bodyHeight, c);
+        AddRect(out, wickLeft, wickTop, wickLeft + 1.0f, wickTop + std::max(1.0f, Row(bar.low) - wickTop), c);
         return;
     }
     }

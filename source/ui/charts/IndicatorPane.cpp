@@ -14,6 +14,7 @@
 #include "foundation/StringPreset.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/charts/ChartKit.h"
 
 namespace charts {
 
@@ -106,13 +107,6 @@ struct IndicatorSegments {
         y = nextY;
     }
 };
-
-void IndicatorAddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom,
-                      const palette::Colour& c) {
-    for (const auto& [x, y] : {std::pair{left, top}, {left, bottom}, {right, bottom}, {left, top}, {right, bottom},
-                               {right, top}})
-        out.push_back({x, y, c.r, c.g, c.b, c.a});
-}
 
 }  // namespace
 
@@ -350,13 +344,13 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
             if (h == 0)
                 return;
             const float top = frame.top + static_cast<float>(IndicatorWide(zero - static_cast<double>(h)));
-            IndicatorAddRect(histogram, x - half, top, x + half, top + static_cast<float>(h), palette::kRise);
+            AddRect(histogram, x - half, top, x + half, top + static_cast<float>(h), palette::kRise);
         } else {
             const int64_t h = frame.valueBottom != 0.0 ? IndicatorWide(value * below / frame.valueBottom) : 0;
             if (h == 0)
                 return;
             const float top = frame.top + static_cast<float>(IndicatorWide(zero));
-            IndicatorAddRect(histogram, x - half, top, x + half, top + static_cast<float>(h), palette::kFall);
+            AddRect(histogram, x - half, top, x + half, top + static_cast<float>(h), palette::kFall);
         }
     };
     // A histogram bar of the page: whole canvas pixels, never taller than its side of the zero line.
@@ -394,14 +388,14 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
             const float y = frame.top + static_cast<float>(drop * frame.height / top);
             if (!std::isfinite(y))
                 return;
-            IndicatorAddRect(histogram, x - half, y, x + half, frame.Bottom(), colour);
+            AddRect(histogram, x - half, y, x + half, frame.Bottom(), colour);
             return;
         }
         const double shown = std::clamp(std::isfinite(value) ? value : 0.0, 0.0, top);
         const float y = static_cast<float>((top - shown) * frame.height / top);
         if (line.gathered) {
-            IndicatorAddRect(histogram, x - half, frame.top + y, x + half,
-                             frame.top + static_cast<float>(static_cast<int32_t>(frame.height)), colour);
+            AddRect(histogram, x - half, frame.top + y, x + half,
+                    frame.top + static_cast<float>(static_cast<int32_t>(frame.height)), colour);
             return;
         }
         batch.Rect(x - half, frame.top + y, 0.75f * frame.barWidth,
@@ -420,7 +414,7 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
                 return;
             const float top = frame.top + static_cast<float>(std::min(ya, yb));
             const float height = ya == yb ? (line.flatBoxShows ? 1.0f : 0.0f) : static_cast<float>(std::fabs(ya - yb));
-            IndicatorAddRect(histogram, x - half, top, x + half, top + height, colour);
+            AddRect(histogram, x - half, top, x + half, top + height, colour);
             return;
         }
         if (!std::isfinite(value) || !std::isfinite(base))
