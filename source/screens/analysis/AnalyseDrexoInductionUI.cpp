@@ -21,6 +21,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "screens/stock/TradingHours.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIManager.h"
@@ -172,7 +173,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    ReadInductionColours(colors_);
+    charts::ReadSeriesColours(colors_);
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {

@@ -17,6 +17,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/DayBarRecords.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int32_t kTextEventColours = 176;
-constexpr int32_t kTextFirstLineColour = 7001;
 
 std::unique_ptr<CustomUI> MakeHalfPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseKUI>(&stock);
@@ -190,9 +190,8 @@ void AnalyseKUI::OnCreate(UIBindings* bindings) {
     if (RequireControls(required))
         KeepRequestSets();
 
+    charts::ReadSeriesColours(lineColors_);
     std::string text;
-    for (int32_t k = 0; k < kLineColourCount; ++k)
-        lineColors_[static_cast<size_t>(k)] = ParseColorText(GetText(text, kTextFirstLineColour + k));
     // Every field counts, empty ones included: the colours are indexed by event kind.
     eventColors_.clear();
     GetText(text, kTextEventColours);

@@ -20,6 +20,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ShellServices.h"
 #include "ui/UIManager.h"
@@ -108,7 +109,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    ReadInductionColours(chartColors_);
+    charts::ReadSeriesColours(chartColors_);
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {

@@ -18,6 +18,7 @@
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
@@ -114,7 +115,7 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    ReadInductionColours(palette_);
+    charts::ReadSeriesColours(palette_);
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {

@@ -12,6 +12,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "screens/market/MarketBigKUI.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int32_t kBigKLayoutWidth = 1920;
 constexpr int32_t kBigKLayoutHeight = 800;
-constexpr int32_t kBigKFirstColourText = 7001;
 constexpr const char* kBigKCheckNames[BigKLinePage::kCheckCount] = {
     "ShortCheckBox", "LongCheckBox",    "EmaCheckBox", "Boll1CheckBox",
     "Boll2CheckBox", "KeltnerCheckBox", "SarCheckBox"};
@@ -121,11 +121,7 @@ void BigKLinePage::OnCreate(UIBindings* bindings) {
     if (bgPanel_)
         kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
-    for (int32_t k = 0; k < kColourCount; ++k) {
-        std::string text;
-        GetText(text, kBigKFirstColourText + k);
-        chartColours_[static_cast<size_t>(k)] = ParseColorText(text);
-    }
+    charts::ReadSeriesColours(chartColours_);
     if (matchListBox_ && matchListBox_->verticalBar)
         AddWheelTarget(matchListBox_, matchListBox_->verticalBar);
     if (fullListBox_ && fullListBox_->verticalBar)

@@ -20,6 +20,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "screens/stock/TradingHours.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
@@ -121,7 +122,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    ReadInductionColours(chartColors_);
+    charts::ReadSeriesColours(chartColors_);
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {

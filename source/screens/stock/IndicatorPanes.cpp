@@ -2,8 +2,10 @@
 #include "screens/stock/IndicatorPanes.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
+#include "foundation/StringPreset.h"
 #include "ui/MarketPalette.h"
 
 namespace charts {
@@ -90,6 +92,12 @@ const std::array<IndicatorPaneEntry, 16> kIndicatorPanes = [] {
 }();
 
 }  // namespace
+
+void ReadSeriesColours(std::span<ColorValue> colours) {
+    std::string text;
+    for (size_t k = 0; k < colours.size(); ++k)
+        colours[k] = ParseColorText(GetText(text, kFirstSeriesColourText + static_cast<int32_t>(k)));
+}
 
 const IndicatorPaneEntry& IndicatorPaneOf(Indicator indicator) {
     return kIndicatorPanes[static_cast<size_t>(indicator)];

@@ -53,6 +53,7 @@ struct FigureExtents {
 };
 
 // The series colour entries (texts 7001 + entry) the K-line screens load into their 32 line colours.
+inline constexpr int32_t kFirstSeriesColourText = 7001;
 enum SeriesColour : int32_t {
     kSeriesMa5 = 0,  // the first of the six averages, 5 to 240 bars
     kSeriesK = 17,
@@ -115,6 +116,9 @@ struct IndicatorPaneEntry {
     bool flatReversalShows = true;
     std::array<IndicatorLine, 3> lines{};
 };
+
+// The series colours from the text table, entry by entry from the first, as many as `colours` holds.
+void ReadSeriesColours(std::span<ColorValue> colours);
 
 // The table's entry for one indicator.
 const IndicatorPaneEntry& IndicatorPaneOf(Indicator indicator);

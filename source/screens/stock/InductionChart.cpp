@@ -24,7 +24,6 @@
 #include "ui/charts/ChartKit.h"
 
 namespace {
-constexpr int32_t kInductionFirstColourText = 7001;
 constexpr int32_t kInductionDateKeyText = 108;  // a live bar's date: yyyymmdd
 constexpr int32_t kInductionPriceText = 9;
 constexpr float kInductionLevelColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
@@ -35,14 +34,6 @@ InductionColours BlackInductionColours() {
     InductionColours colours;
     colours.fill(ColorValue{0.0f, 0.0f, 0.0f, 1.0f});
     return colours;
-}
-
-void ReadInductionColours(std::span<ColorValue> colours) {
-    for (size_t k = 0; k < colours.size(); ++k) {
-        std::string text;
-        GetText(text, kInductionFirstColourText + static_cast<int32_t>(k));
-        colours[k] = ParseColorText(text);
-    }
 }
 
 bool PlaceInductionLiveMatch(IndicatorBar& newest, IndicatorBar& today, const charts::LiveMatch& live,

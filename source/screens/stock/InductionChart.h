@@ -223,7 +223,6 @@ int32_t InductionGridOffset(int32_t labelY, float areaHeight, int32_t chartHeigh
 inline constexpr int32_t kInductionColourCount = 32;
 using InductionColours = std::array<ColorValue, kInductionColourCount>;
 InductionColours BlackInductionColours();
-void ReadInductionColours(std::span<ColorValue> colours);
 
 class InductionChartUI : public CustomUI, public SelectedStock::Client {
 public:

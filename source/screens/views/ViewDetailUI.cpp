@@ -20,6 +20,7 @@
 #include "screens/stock/ButtonRow.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/FeedSlots.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int32_t kDetailTextFirstColour = 7001;
 constexpr int32_t kTextPalette = 176;
 constexpr float kTypeRowDeceleration = 2.0f;
 constexpr float kTypeRowOverscroll = 0.2f;  // of the window height
@@ -196,9 +196,8 @@ void ViewDetailUI::OnCreate(UIBindings* bindings) {
 
     CMessageBoxUI::Attach(this, bindings);
 
+    charts::ReadSeriesColours(seriesColours_);
     std::string text;
-    for (int32_t k = 0; k < kSeriesColourCount; ++k)
-        seriesColours_[static_cast<size_t>(k)] = ParseColorText(GetText(text, kDetailTextFirstColour + k));
     palette_.clear();
     GetText(text, kTextPalette);
     // Every field counts, empty ones included: the palette is indexed by event type.

@@ -15,6 +15,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "screens/stock/StockInfo.h"
 #include "screens/stock/WatchGroupPopups.h"
 #include "ui/PageHost.h"
@@ -133,10 +134,7 @@ void ViewKamaUI::OnCreate(UIBindings* bindings) {
         dayCheckBoxes_[k] =
             kit::Hidden(kit::Bind<VCCheckBox>(this, kKamaViewDayCheckNames[k], &Self::OnCheckBoxClick));
 
-    for (int32_t k = 0; k < kLineColors; ++k) {
-        std::string text;
-        lineColors_[static_cast<size_t>(k)] = ParseColorText(GetText(text, kTextFirstLineColor + k));
-    }
+    charts::ReadSeriesColours(lineColors_);
 
     kit::Required required = {
         {"BgPanel", bgPanel_},

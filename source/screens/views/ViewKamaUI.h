@@ -24,6 +24,7 @@
 #include "screens/stock/ButtonRow.h"
 #include "screens/stock/DateRangePick.h"
 #include "screens/stock/IndicatorBar.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "screens/stock/StockSearchStrip.h"
 #include "screens/views/KamaSeries.h"
 #include "screens/views/ViewGroupUI.h"
@@ -99,7 +100,7 @@ public:
     static constexpr int32_t kTextSummaryName = 99;
     static constexpr int32_t kTextSummaryQuote = 114;
     static constexpr std::array<int32_t, 3> kStripSymbolTexts = {3003, 3006, 3009};
-    static constexpr int32_t kTextFirstLineColor = 7001;
+    static constexpr int32_t kTextFirstLineColor = charts::kFirstSeriesColourText;
     static constexpr int32_t kVisibleBarsOnSwitch = 120;
 
     ViewKamaUI();

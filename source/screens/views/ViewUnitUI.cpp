@@ -23,6 +23,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/IndicatorKit.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "screens/stock/IntradayPanelKit.h"
 #include "screens/stock/KLineChain.h"
 #include "screens/stock/StockInfo.h"
@@ -33,7 +34,6 @@
 namespace {
 
 constexpr int32_t kUnitTextStockName = 99;
-constexpr int32_t kUnitTextFirstColour = 7001;
 // The averages' legend takes a smaller font in a narrow tile, but no smaller than this.
 constexpr int32_t kSmallestLegendFont = 9;
 
@@ -173,10 +173,7 @@ void ViewUnitUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "MainPanel", mainPanels_);
     RequireControls(required);
 
-    for (int32_t k = 0; k < kColourCount; ++k) {
-        std::string text;
-        colours_[static_cast<size_t>(k)] = ParseColorText(GetText(text, kUnitTextFirstColour + k));
-    }
+    charts::ReadSeriesColours(colours_);
     if (ControlsComplete())
         KeepPeriodSets();
 }
