@@ -109,6 +109,18 @@ std::vector<IntRect> UncoveredParts(const IntRect& rect, const std::vector<IntRe
     return parts;
 }
 
+std::vector<ColorValue> ParseColorList(std::string_view text) {
+    std::vector<ColorValue> colours;
+    for (size_t from = 0;;) {
+        const size_t comma = text.find(',', from);
+        colours.push_back(
+            ParseColorText(text.substr(from, comma == std::string_view::npos ? comma : comma - from)));
+        if (comma == std::string_view::npos)
+            return colours;
+        from = comma + 1;
+    }
+}
+
 ColorValue ParseColorText(std::string_view text) {
     if (text.empty() || text.front() != '#')
         return ColorValue{0, 0, 0, 1};

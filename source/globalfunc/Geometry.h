@@ -34,3 +34,6 @@ std::vector<IntRect> UncoveredParts(const IntRect& rect, const std::vector<IntRe
 // "#rrggbb" or "#aarrggbb". Empty or without "#": opaque black; another length after "#": opaque white.
 // Components after a pair that is not hexadecimal stay 255.
 ColorValue ParseColorText(std::string_view text);
+// Every field of a comma-separated list as ParseColorText reads it, empty ones included (a list indexed by
+// position keeps its places): "" is one field, "a," two.
+std::vector<ColorValue> ParseColorList(std::string_view text);

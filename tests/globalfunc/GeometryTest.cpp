@@ -174,4 +174,23 @@ TEST(GeometryTest, ParseColorTextReadsRgbAndArgbHex) {
     }
 }
 
+// A list keeps every place, empty ones included, so a palette indexed by position stays in step.
+TEST(GeometryTest, ParseColorListKeepsEveryFieldInItsPlace) {
+    struct Case {
+        const char* text;
+        std::vector<uint32_t> reds;  // each field's red byte, 0 for an empty (black) one
+    };
+    const Case cases[] = {
+        {"#ff0000", {255}}, {"#ff0000,#800000", {255, 128}}, {"#ff0000,,#800000", {255, 0, 128}},
+        {"", {0}},          {"#ff0000,", {255, 0}},          {",", {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<ColorValue> colours = ParseColorList(c.text);
+        ASSERT_EQ(colours.size(), c.reds.size()) << c.text;
+        for (size_t i = 0; i < colours.size(); ++i)
+            EXPECT_FLOAT_EQ(colours[i].red, static_cast<float>(c.reds[i]) / 255.0f)
+                << c.text << " field " << i;
+    }
+}
+
 }  // namespace

@@ -301,18 +301,10 @@ float FluidValueY(const FluidAxis& axis, double value, int32_t height) {
 std::vector<FluidColour> ReadFluidColours(int32_t textId) {
     std::vector<FluidColour> out;
     std::string text;
-    GetText(text, textId);
-    size_t from = 0;
-    while (from <= text.size()) {
-        size_t comma = text.find(',', from);
-        if (comma == std::string::npos)
-            comma = text.size();
-        const ColorValue c = ParseColorText(std::string_view(text).substr(from, comma - from));
-        // Packed as the vertex bytes: each component x 255, truncated.
+    // Packed as the vertex bytes: each component x 255, truncated.
+    for (const ColorValue& c : ParseColorList(GetText(text, textId)))
         out.push_back(
             {charts::ChannelByte(c.red), charts::ChannelByte(c.green), charts::ChannelByte(c.blue)});
-        from = comma + 1;
-    }
     return out;
 }
 

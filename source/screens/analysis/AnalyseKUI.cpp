@@ -193,15 +193,7 @@ void AnalyseKUI::OnCreate(UIBindings* bindings) {
     charts::ReadSeriesColours(lineColors_);
     std::string text;
     // Every field counts, empty ones included: the colours are indexed by event kind.
-    eventColors_.clear();
-    GetText(text, kTextEventColours);
-    for (size_t from = 0;;) {
-        const size_t comma = text.find(',', from);
-        eventColors_.push_back(ParseColorText(std::string_view(text).substr(from, comma - from)));
-        if (comma == std::string::npos)
-            break;
-        from = comma + 1;
-    }
+    eventColors_ = ParseColorList(GetText(text, kTextEventColours));
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -198,17 +198,8 @@ void ViewDetailUI::OnCreate(UIBindings* bindings) {
 
     charts::ReadSeriesColours(seriesColours_);
     std::string text;
-    palette_.clear();
-    GetText(text, kTextPalette);
     // Every field counts, empty ones included: the palette is indexed by event type.
-    size_t from = 0;
-    while (true) {
-        const size_t comma = text.find(',', from);
-        palette_.push_back(ParseColorText(std::string_view(text).substr(from, comma - from)));
-        if (comma == std::string::npos)
-            break;
-        from = comma + 1;
-    }
+    palette_ = ParseColorList(GetText(text, kTextPalette));
 }
 
 void ViewDetailUI::OnClose() {
