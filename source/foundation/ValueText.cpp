@@ -320,6 +320,17 @@ std::string& AppendDateTime(std::string& text, const std::tm& value) {
     return text;
 }
 
+std::vector<std::string_view> SplitFields(std::string_view text, char separator) {
+    std::vector<std::string_view> fields;
+    for (size_t from = 0;;) {
+        const size_t at = text.find(separator, from);
+        fields.push_back(text.substr(from, at == std::string_view::npos ? at : at - from));
+        if (at == std::string_view::npos)
+            return fields;
+        from = at + 1;
+    }
+}
+
 TextTokenList::TextTokenList(std::string_view text, int32_t separatorChar) {
     Split(text, separatorChar);
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "foundation/AsciiCase.h"
+#include "foundation/ValueText.h"
 
 namespace {
 
@@ -111,14 +112,9 @@ std::vector<IntRect> UncoveredParts(const IntRect& rect, const std::vector<IntRe
 
 std::vector<ColorValue> ParseColorList(std::string_view text) {
     std::vector<ColorValue> colours;
-    for (size_t from = 0;;) {
-        const size_t comma = text.find(',', from);
-        colours.push_back(
-            ParseColorText(text.substr(from, comma == std::string_view::npos ? comma : comma - from)));
-        if (comma == std::string_view::npos)
-            return colours;
-        from = comma + 1;
-    }
+    for (std::string_view field : SplitFields(text, ','))
+        colours.push_back(ParseColorText(field));
+    return colours;
 }
 
 ColorValue ParseColorText(std::string_view text) {

@@ -9,6 +9,7 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/TestSupport.h"
@@ -341,6 +342,22 @@ TEST(ValueTextTest, AppendTextFloatWritesAsPrintfG) {
     AppendTextFloat(text, 0.1f);
     AppendTextFloat(text, 1234567.0f);
     EXPECT_EQ(text, "2 1.5 0.1 1.23457e+06");
+}
+
+// Fields keep their places: a record read by position sees its empty fields too.
+TEST(ValueTextTest, SplitFieldsKeepsEmptyFields) {
+    struct Case {
+        const char* text;
+        char separator;
+        std::vector<std::string_view> fields;
+    } cases[] = {
+        {"a,b", ',', {"a", "b"}},  {"a,,b", ',', {"a", "", "b"}},
+        {"", ',', {""}},           {",", ',', {"", ""}},
+        {"a,", ',', {"a", ""}},    {",a", ',', {"", "a"}},
+        {"whole", ',', {"whole"}}, {"20261130,22850.5", ';', {"20261130,22850.5"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitFields(c.text, c.separator), c.fields) << c.text;
 }
 
 TEST(ValueTextTest, TokenListsDropEmptyPieces) {

@@ -96,14 +96,8 @@ std::vector<std::string> SplitEntries(const std::string& text) {
     std::vector<std::string> entries;
     if (text.empty())
         return entries;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = text.find(',', start);
-        entries.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
+    for (std::string_view entry : SplitFields(text, ','))
+        entries.emplace_back(entry);
     return entries;
 }
 

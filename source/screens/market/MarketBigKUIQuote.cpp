@@ -85,20 +85,6 @@ RefPtr<SubscribedExponent> FindIndexRecord(const std::string& topic) {
 
 namespace bigkquote {
 
-std::vector<std::string_view> SplitFields(std::string_view text) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = text.find(',', start);
-        fields.push_back(
-            text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (comma == std::string_view::npos)
-            break;
-        start = comma + 1;
-    }
-    return fields;
-}
-
 ClockFields ReadStamp(std::string_view digits) {
     ClockFields f;
     const std::string text(digits);
@@ -305,7 +291,7 @@ void MarketBigKUI::RebuildTradeRows() {
     if (record) {
         tradeRows_.clear();
         for (const std::string& text : record->rows) {
-            const std::vector<std::string_view> fields = bigkquote::SplitFields(text);
+            const std::vector<std::string_view> fields = SplitFields(text, ',');
             if (fields.size() < 6)
                 continue;
             const bigkquote::ClockFields t = bigkquote::ReadStamp(fields[0]);

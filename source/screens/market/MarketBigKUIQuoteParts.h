@@ -23,8 +23,6 @@ struct ClockFields {
     int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
-// The comma-separated fields of a feed row.
-std::vector<std::string_view> SplitFields(std::string_view text);
 // "yyyymmddhhmmss".
 ClockFields ReadStamp(std::string_view digits);
 // "yyyy/mm/dd hh:mm:ss".

@@ -12,6 +12,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
+#include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
 #include "screens/stock/IndicatorLegends.h"
 #include "ui/MarketPalette.h"
@@ -36,19 +37,6 @@ std::string Printf(const char* format, double value) {
 // Text 110, 111 or 112 by the sign of a change.
 int32_t PriceTextFor(float change) {
     return change > 0.0f ? 111 : change < 0.0f ? 112 : 110;
-}
-
-// Every field between separators, empty ones included: the fields of texts 175 and 177 are found by position.
-std::vector<std::string> SplitKeepingEmpty(const std::string& text, char separator) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(separator, start);
-        fields.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos)
-            return fields;
-        start = at + 1;
-    }
 }
 
 void ShowLegendLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
@@ -251,12 +239,14 @@ void ViewDetailUI::HoverPriceLevel(int32_t y) {
 bool ViewDetailUI::FindCalendarTag(int32_t type, std::string& name, int32_t& button) const {
     if (type < 0)
         return false;
-    const std::vector<std::string> names = SplitKeepingEmpty(texts::Of(175), ',');
-    const std::vector<std::string> buttons = SplitKeepingEmpty(texts::Of(177), ',');
+    // The fields of texts 175 and 177 are found by position, empty ones included.
+    const std::string namesText = texts::Of(175), buttonsText = texts::Of(177);
+    const std::vector<std::string_view> names = SplitFields(namesText, ',');
+    const std::vector<std::string_view> buttons = SplitFields(buttonsText, ',');
     const size_t index = static_cast<size_t>(type);
     if (index >= names.size() || index >= buttons.size() || index >= palette_.size())
         return false;
-    const std::string& piece = buttons[index];
+    const std::string_view piece = buttons[index];
     int32_t number = -1;
     const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
     if (error != std::errc() || end != piece.data() + piece.size() || number < 0 || number > 3)
