@@ -4,7 +4,6 @@
 #include "screens/analysis/AnalyseKUI.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <typeinfo>
@@ -24,8 +23,6 @@
 
 namespace {
 
-constexpr int32_t kTextEventNames = 175;
-constexpr int32_t kTextEventLabels = 177;
 constexpr float kGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
 
 // Colour entries of the bands' lines and of their shared fill.
@@ -43,38 +40,10 @@ ChartColoredVertex Vertex(float x, float y, Rgba8 c) {
     return {x, y, c.r, c.g, c.b, c.a};
 }
 
-std::vector<std::string> SplitKeepingEmpty(const std::string& text) {
-    std::vector<std::string> out;
-    for (size_t from = 0;;) {
-        const size_t comma = text.find(',', from);
-        out.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (comma == std::string::npos)
-            return out;
-        from = comma + 1;
-    }
-}
-
 }  // namespace
 
 bool AnalyseKUI::FindEventLabel(int32_t kind, std::string& name, size_t& label) const {
-    if (kind < 0)
-        return false;
-    std::string text;
-    const std::vector<std::string> names = SplitKeepingEmpty(GetText(text, kTextEventNames));
-    const std::vector<std::string> labels = SplitKeepingEmpty(GetText(text, kTextEventLabels));
-    const size_t index = static_cast<size_t>(kind);
-    // A kind the texts or the colours do not name is not drawn.
-    if (index >= names.size() || index >= labels.size() || index >= eventColors_.size())
-        return false;
-    const std::string& piece = labels[index];
-    int32_t number = -1;
-    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
-    if (error != std::errc() || end != piece.data() + piece.size() || number < 0 ||
-        number >= static_cast<int32_t>(dialogButtons_.size()))
-        return false;
-    name = names[index];
-    label = static_cast<size_t>(number);
-    return true;
+    return charts::FindCalendarEvent(kind, eventColors_.size(), dialogButtons_.size(), name, label);
 }
 
 void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {

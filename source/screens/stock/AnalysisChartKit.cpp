@@ -2,6 +2,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VisualComponent.h"
 #include "datacenter/KLineRecords.h"
+#include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "net/LumeriStockRegistry.h"
 #include "ui/ChartDraw.h"
@@ -56,6 +58,27 @@ void ForEachDayRow(
         date.axisLabel = MonthBreakLabel(row->date, date.year, date.month, previousYear, previousMonth);
         take(*row, date);
     }
+}
+
+bool FindCalendarEvent(int32_t kind, size_t colours, size_t buttons, std::string& name, size_t& button) {
+    if (kind < 0)
+        return false;
+    // The fields are found by position, empty ones included.
+    std::string namesText, buttonsText;
+    const std::vector<std::string_view> names = SplitFields(GetText(namesText, 175), ',');
+    const std::vector<std::string_view> numbers = SplitFields(GetText(buttonsText, 177), ',');
+    const size_t index = static_cast<size_t>(kind);
+    if (index >= names.size() || index >= numbers.size() || index >= colours)
+        return false;
+    const std::string_view piece = numbers[index];
+    int32_t number = -1;
+    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
+    if (error != std::errc() || end != piece.data() + piece.size() || number < 0 ||
+        static_cast<size_t>(number) >= buttons)
+        return false;
+    name = names[index];
+    button = static_cast<size_t>(number);
+    return true;
 }
 
 bool ReadLiveMatch(const std::string& stockNo, LiveMatch& live) {

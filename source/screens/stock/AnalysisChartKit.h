@@ -61,6 +61,13 @@ void ForEachDayRow(
     const GuardedList<datacenter::CandleChartData>& rows,
     const std::function<void(const datacenter::CandleChartData& row, const DayRowDate& date)>& take);
 
+// ---- Calendar events ----
+
+// The calendar event of kind `kind` as the K-line charts tag it: its name (the field of text 175 at the
+// kind) and the tag button it takes (text 177's field, a number below `buttons`). False for a kind the texts
+// or the `colours` colours of text 176 do not reach, or a button field that is not such a number.
+bool FindCalendarEvent(int32_t kind, size_t colours, size_t buttons, std::string& name, size_t& button);
+
 // The stock's newest match of today, as the live record gives it.
 struct LiveMatch {
     float price = 0.0f;

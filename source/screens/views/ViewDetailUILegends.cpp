@@ -1,7 +1,6 @@
 // The K-line detail page's legends, cross-hair and price-level tip.
 #include "screens/views/ViewDetailUI.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +11,8 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
-#include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/IndicatorLegends.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
@@ -237,21 +236,9 @@ void ViewDetailUI::HoverPriceLevel(int32_t y) {
 }
 
 bool ViewDetailUI::FindCalendarTag(int32_t type, std::string& name, int32_t& button) const {
-    if (type < 0)
+    size_t number = 0;
+    if (!charts::FindCalendarEvent(type, palette_.size(), dialogButtons_.size(), name, number))
         return false;
-    // The fields of texts 175 and 177 are found by position, empty ones included.
-    const std::string namesText = texts::Of(175), buttonsText = texts::Of(177);
-    const std::vector<std::string_view> names = SplitFields(namesText, ',');
-    const std::vector<std::string_view> buttons = SplitFields(buttonsText, ',');
-    const size_t index = static_cast<size_t>(type);
-    if (index >= names.size() || index >= buttons.size() || index >= palette_.size())
-        return false;
-    const std::string_view piece = buttons[index];
-    int32_t number = -1;
-    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
-    if (error != std::errc() || end != piece.data() + piece.size() || number < 0 || number > 3)
-        return false;
-    name = names[index];
-    button = number;
+    button = static_cast<int32_t>(number);
     return true;
 }
