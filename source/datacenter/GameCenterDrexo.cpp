@@ -14,6 +14,7 @@
 #include "foundation/DataNode.h"
 #include "foundation/Gzip.h"
 #include "foundation/TacticsRecord.h"
+#include "foundation/ValueText.h"
 #include "net/HTTPRequest.h"
 
 namespace {
@@ -294,18 +295,7 @@ void GameCenter::OnDrexoVolumeAverageReply(HTTPRequest* request) {
     GameCenter* center = reply.center;
     DataNode& document = reply.document;
     if (reply.Ok()) {
-        std::vector<std::string> pieces;
-        const std::string text = datacenter::ItemText(document, "volumeAvg");
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t comma = text.find(',', start);
-            if (comma == std::string::npos)
-                comma = text.size();
-            if (comma > start)
-                pieces.push_back(text.substr(start, comma - start));
-            start = comma + 1;
-        }
-        center->volumeAverageTexts = std::move(pieces);
+        center->volumeAverageTexts = TextTokenList(datacenter::ItemText(document, "volumeAvg"), ',').items;
         // A late reply for a stock left behind must not pass for the next one's averages.
         center->volumeAverageStock = datacenter::TripleValue(request, "stockNo");
     }

@@ -16,6 +16,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
 #include "graphics/VCBitmapCache.h"
 #include "net/HTTPRequest.h"
 #include "screens/information/InformationItemList.h"
@@ -37,19 +38,6 @@ const StockPreset* FindStock(const std::string& stockNo) {
     if (stockNo.empty())
         return nullptr;
     return StockPreset::Find(stockNo);
-}
-
-// Splits at ',' into the non-empty pieces.
-std::vector<std::string> SplitStocks(const std::string& text) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t comma = std::min(text.find(',', start), text.size());
-        if (comma > start)
-            pieces.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
-    return pieces;
 }
 
 std::string ReplaceLineBreaks(std::string text) {
@@ -283,7 +271,7 @@ void InformationUI::FillFlowButtons() {
         RefPtr<GameCenter::InformationView> view = first->views.At(i);
         if (!view)
             break;
-        for (const std::string& stockNo : SplitStocks(view->stocks)) {
+        for (const std::string& stockNo : TextTokenList(view->stocks, ',').items) {
             if (filled >= kFlowButtonCount)
                 break;
             const StockPreset* stock = FindStock(stockNo);
@@ -436,7 +424,7 @@ std::unique_ptr<InformationEntry> InformationUI::MakeEntry(datacenter::Informati
     entry->mediaLink = view.mediaLink;
     entry->hasMediaLink = !view.mediaLink.empty();
     entry->page = view.page;
-    for (const std::string& stockNo : SplitStocks(view.stocks)) {
+    for (const std::string& stockNo : TextTokenList(view.stocks, ',').items) {
         if (const StockPreset* stock = FindStock(stockNo)) {
             StockLink link;
             link.caption = stockNo + " " + stock->Name;

@@ -13,6 +13,7 @@
 #include "foundation/Clock.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
 #include "screens/information/CalendarDates.h"
 #include "screens/lists/ViewStockUI.h"
 #include "screens/stock/AnalysisPanelKit.h"
@@ -34,14 +35,8 @@ std::vector<std::string> TypeNames() {
     std::string names;
     GetText(names, kTypeNamesText);
     std::vector<std::string> out;
-    size_t from = 0;
-    for (;;) {
-        const size_t comma = names.find(',', from);
-        out.push_back(names.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (comma == std::string::npos)
-            break;
-        from = comma + 1;
-    }
+    for (std::string_view name : SplitFields(names, ','))
+        out.emplace_back(name);
     return out;
 }
 

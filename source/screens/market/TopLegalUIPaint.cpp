@@ -11,6 +11,7 @@
 #include "controls/VCPanel.h"
 #include "controls/VCScrollBar.h"
 #include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
 #include "globalfunc/NumberFormat.h"
 #include "ui/MarketPalette.h"
 #include "ui/PageHost.h"
@@ -32,14 +33,9 @@ VCColor TopLegalRowColour(uint32_t bgr) {
 // The panel's text split at commas; missing captions are empty.
 std::vector<std::string> TopLegalCaptions(const std::string& text, size_t count) {
     std::vector<std::string> captions(count);
-    size_t start = 0;
-    for (size_t i = 0; i < count && start <= text.size(); ++i) {
-        const size_t comma = text.find(',', start);
-        captions[i] = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
+    const std::vector<std::string_view> fields = SplitFields(text, ',');
+    for (size_t i = 0; i < count && i < fields.size(); ++i)
+        captions[i] = fields[i];
     return captions;
 }
 

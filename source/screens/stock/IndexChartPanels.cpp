@@ -160,15 +160,7 @@ void ReadIndexRows(std::vector<IndexChartPoint>& points, const std::vector<std::
     std::tm origin{};
     bool haveOrigin = false;
     for (const std::string& row : rows) {
-        std::vector<std::string_view> fields;
-        size_t start = 0;
-        while (start <= row.size()) {
-            size_t comma = row.find(',', start);
-            if (comma == std::string::npos)
-                comma = row.size();
-            fields.push_back(std::string_view(row).substr(start, comma - start));
-            start = comma + 1;
-        }
+        const std::vector<std::string_view> fields = SplitFields(row, ',');
         if (fields.size() < 6 || fields[0].size() < 14)
             continue;
         const std::string time(fields[0]);

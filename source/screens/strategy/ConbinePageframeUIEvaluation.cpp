@@ -7,6 +7,7 @@
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
 #include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
 #include "screens/lists/ViewStockUI.h"
 #include "screens/stock/TradingHours.h"
 #include "ui/PageHost.h"
@@ -82,21 +83,6 @@ const ConbineRanking* ConbineRankingOf(int32_t textId) {
 constexpr std::string_view kConbineWrappedPrefix = "DKF_O";
 constexpr std::string_view kConbineNyrelPrefix = "NYRELS";
 
-std::vector<std::string> ConbineSplit(const std::string& joined) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= joined.size()) {
-        const size_t comma = joined.find(',', start);
-        const size_t end = comma == std::string::npos ? joined.size() : comma;
-        if (end > start)
-            pieces.push_back(joined.substr(start, end - start));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    return pieces;
-}
-
 std::string ConbineJoin(const std::deque<std::string>& list) {
     std::string joined;
     for (const std::string& piece : list)
@@ -132,9 +118,9 @@ ConbinePageframeUI::ConditionKind ConbinePageframeUI::KindOf(int32_t textId) {
 std::vector<std::string> ConbinePageframeUI::CombineStocks(const std::vector<std::string>& joinedLists) {
     if (joinedLists.empty())
         return {};
-    std::vector<std::string> result = ConbineSplit(joinedLists[0]);
+    std::vector<std::string> result = TextTokenList(joinedLists[0], ',').items;
     for (size_t i = 1; i < joinedLists.size(); ++i) {
-        const std::vector<std::string> pieces = ConbineSplit(joinedLists[i]);
+        const std::vector<std::string> pieces = TextTokenList(joinedLists[i], ',').items;
         const std::set<std::string> present(pieces.begin(), pieces.end());
         std::erase_if(result, [&present](const std::string& stock) { return present.count(stock) == 0; });
     }

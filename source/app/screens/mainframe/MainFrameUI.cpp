@@ -17,6 +17,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
 #include "net/FinancialDrexoStomp.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/stock/ShellScreens.h"
@@ -788,12 +789,7 @@ void MainFrameUI::OpenBrowsePage(const std::string& stockNo, const std::string& 
         return;
     PageArguments arguments;
     arguments.stockNo = stockNo;
-    for (size_t start = 0; start <= symbols.size();) {
-        const size_t comma = std::min(symbols.find(',', start), symbols.size());
-        if (comma > start)
-            arguments.stockNos.push_back(symbols.substr(start, comma - start));
-        start = comma + 1;
-    }
+    arguments.stockNos = TextTokenList(symbols, ',').items;
     ShowPage("ViewBrowseUI", arguments, returnClass);
 }
 
