@@ -8,6 +8,7 @@
 
 #include "foundation/DataNode.h"
 #include "foundation/FiniteOrZero.h"
+#include "foundation/ValueText.h"
 #include "net/LumeriStock.h"
 #include "net/SubscribedFivePrice.h"
 #include "net/SubscribedFuture.h"
@@ -158,17 +159,10 @@ int32_t FuturesRowOf(const std::vector<BrannicFuturesRow>& rows, const std::stri
 }
 
 std::string HintField(const std::string& text, int32_t k) {
-    if (k < 0)
+    const std::vector<std::string_view> fields = SplitFields(text, ',');
+    if (k < 0 || static_cast<size_t>(k) >= fields.size())
         return std::string();
-    size_t start = 0;
-    for (int32_t i = 0; i < k; ++i) {
-        const size_t comma = text.find(',', start);
-        if (comma == std::string::npos)
-            return std::string();
-        start = comma + 1;
-    }
-    const size_t end = text.find(',', start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return std::string(fields[static_cast<size_t>(k)]);
 }
 
 }  // namespace brannic
