@@ -28,12 +28,6 @@ void ClearInputFlags(VisualComponent* control) {
     control->dragging = false;
 }
 
-void SetContainerDeep(VisualComponent* control, VCContainer* container) {
-    control->container = container;
-    for (auto& child : control->children)
-        SetContainerDeep(child.get(), container);
-}
-
 void ClearDeep(VisualComponent* control) {
     control->container = nullptr;
     ClearInputFlags(control);
@@ -103,7 +97,7 @@ void VCContainer::Add(VisualComponent* control) {
         return;
     if (control->container)
         control->container->Remove(control);
-    SetContainerDeep(control, this);
+    control->TakeContainer(this);
     for (auto& child : control->children)
         child->OnAttach();
     {

@@ -8,18 +8,6 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-
-// Every descendant takes the container, so deleting any control that can be hovered or focused tells the
-// container to drop its references.
-void SetContainerDeep(VisualComponent* control, VCContainer* container) {
-    control->container = container;
-    for (auto& child : control->children)
-        SetContainerDeep(child.get(), container);
-}
-
-}  // namespace
-
 VisualComponent::VisualComponent() : canvas(this) {}
 
 VisualComponent::~VisualComponent() {
@@ -241,10 +229,16 @@ bool VisualComponent::Contains(const VisualComponent* other) const {
     return false;
 }
 
+void VisualComponent::TakeContainer(VCContainer* owner) {
+    container = owner;
+    for (auto& child : children)
+        child->TakeContainer(owner);
+}
+
 VisualComponent* VisualComponent::AddChild(std::unique_ptr<VisualComponent> child) {
     if (!child)
         return nullptr;
-    SetContainerDeep(child.get(), container);
+    child->TakeContainer(container);
     children.push_back(std::move(child));
     return children.back().get();
 }

@@ -113,6 +113,9 @@ public:
     bool Contains(const VisualComponent* other) const;
     // Takes ownership and appends (null is ignored); the child gets this control's container. Returns the child.
     VisualComponent* AddChild(std::unique_ptr<VisualComponent> child);
+    // This control and every descendant take `owner` as their container, so deleting any control that can be
+    // hovered or focused tells the container to drop its references.
+    void TakeContainer(VCContainer* owner);
     // One level: the direct children move, grandchildren stay.
     void MoveChildren(int32_t dx, int32_t dy);
     // Z order within the container; nothing without one. A null or foreign reference means top or bottom.
