@@ -54,6 +54,10 @@ inline constexpr Colour kAtrLine = Colour::Make(232, 245, 137, "#e8f589");
 constexpr const Colour& SignColour(double value) {
     return value > 0 ? kRise : value < 0 ? kFall : kFlat;
 }
+// The colour of a move from `before` to `now`.
+constexpr const Colour& ChangeColour(double now, double before) {
+    return SignColour(now - before);
+}
 // Its "#rrggbb", for the text tables' <font color>.
 constexpr const char* SignHtml(double value) {
     return SignColour(value).html;

@@ -123,6 +123,13 @@ void DrawPlacedText(VCLabel* label, const std::string& text, int32_t left, int32
     label->caption.clear();
 }
 
+void DrawPlacedCaption(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
+    if (!label)
+        return;
+    label->caption = text;
+    DrawPlaced(label, left, top);
+}
+
 void ClearViewer(VCHTMLViewer* viewer) {
     if (!viewer)
         return;

@@ -257,6 +257,8 @@ void DrawPlacedClipped(VisualComponent* control, int32_t left, int32_t top);
 // A label reused for every text of its kind drawn so with `text`, then emptied again so that the container's
 // own pass draws nothing of it.
 void DrawPlacedText(VCLabel* label, const std::string& text, int32_t left, int32_t top);
+// The label drawn once at (left, top) with `text` as its caption, which it keeps; nothing for a null label.
+void DrawPlacedCaption(VCLabel* label, const std::string& text, int32_t left, int32_t top);
 // The viewer emptied: no source and nothing laid out. Nothing for a null viewer.
 void ClearViewer(VCHTMLViewer* viewer);
 // The control drawn once moved by (dx, dy) and cut at the edges of `clip` (the list its row scrolls in), then

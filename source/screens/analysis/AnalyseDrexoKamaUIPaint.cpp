@@ -27,11 +27,6 @@ constexpr float kKamaCursor[4] = {248.0f / 255.0f, 201.0f / 255.0f, 28.0f / 255.
 constexpr float kKamaUntinted[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr VCColor kKamaCellSeparator(0.3f, 0.3f, 0.3f, 1.0f);
 
-// The six vertices of a rectangle in one colour.
-const palette::Colour& KamaSignColour(float now, float before) {
-    return now > before ? palette::kRise : now < before ? palette::kFall : palette::kFlat;
-}
-
 // A donut sector in the picture's bitmap; a picture without one is filled in `colour`.
 void KamaFan(VisualComponent* picture, int32_t x, int32_t y, const std::vector<float>& arc,
              const palette::Colour& colour) {
@@ -94,7 +89,7 @@ void AnalyseDrexoKamaUI::PaintDonut(VisualComponent* panel) {
     kamascreen::DonutCandle(dayHigh_, dayLow_, openPrice_, lastPrice_, top, static_cast<float>(half), yOpen,
                             yLast);
     const palette::Colour& colour =
-        KamaSignColour(static_cast<float>(lastPrice_), static_cast<float>(openPrice_));
+        palette::ChangeColour(static_cast<float>(lastPrice_), static_cast<float>(openPrice_));
     GLSetColor(colour.rgba);
     GLDrawLine(cx, top, cx, top + static_cast<float>(half), 1.0f);
     const float upper = std::min(yOpen, yLast);
@@ -142,7 +137,7 @@ void AnalyseDrexoKamaUI::PaintRealTime(VisualComponent* panel) {
             continue;
         const float c = stack_.SlotCentre(i);
         const float yOpen = yOf(bar.open), yClose = yOf(bar.close);
-        const palette::Colour& colour = KamaSignColour(bar.close, bar.open);
+        const palette::Colour& colour = palette::ChangeColour(bar.close, bar.open);
         const float bodyTop = y + std::min(yOpen, yClose);
         const float bodyHeight = yOpen == yClose ? 1.0f : std::fabs(yOpen - yClose);
         charts::AddRect(triangles, x + c - 0.375f * barWidth, bodyTop, x + c + 0.375f * barWidth,
@@ -233,7 +228,7 @@ void AnalyseDrexoKamaUI::PaintBigVolume(VisualComponent* panel, int32_t top, int
     const float top100 = static_cast<float>(scales_.volumeMax);
     PaintBigBars(panel, top, height, [&](size_t index, float& fraction, const palette::Colour*& colour) {
         const KamaBar& bar = bars_[index];
-        colour = index == 0 ? &palette::kFlat : &KamaSignColour(bar.close, bars_[index - 1].close);
+        colour = index == 0 ? &palette::kFlat : &palette::ChangeColour(bar.close, bars_[index - 1].close);
         fraction = static_cast<float>(std::clamp(bar.volume, 0, scales_.volumeMax)) / top100;
         return true;
     });

@@ -11,6 +11,7 @@
 #include "controls/VCScrollBar.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/charts/ChartKit.h"
 
 namespace {
 
@@ -43,31 +44,6 @@ std::string PeriodText(const std::string& label, int32_t rule) {
         default:
             return label;
     }
-}
-
-ChartColoredVertex Vertex(float x, float y, const ColorValue& colour) {
-    auto byte = [](float c) -> uint8_t {
-        if (!(c >= 0.0f))
-            return 0;
-        return c > 1.0f ? 255 : static_cast<uint8_t>(c * 255.0f);
-    };
-    return ChartColoredVertex{
-        x, y, byte(colour.red), byte(colour.green), byte(colour.blue), byte(colour.alpha)};
-}
-
-void AddBar(std::vector<ChartColoredVertex>& list, float left, float top, float right, float bottom,
-            const ColorValue& colour) {
-    list.push_back(Vertex(left, top, colour));
-    list.push_back(Vertex(left, bottom, colour));
-    list.push_back(Vertex(right, bottom, colour));
-    list.push_back(Vertex(left, top, colour));
-    list.push_back(Vertex(right, bottom, colour));
-    list.push_back(Vertex(right, top, colour));
-}
-
-void SetColour(const ColorValue& colour) {
-    const float rgba[4] = {colour.red, colour.green, colour.blue, colour.alpha};
-    GLSetColor(rgba);
 }
 
 }  // namespace
@@ -239,7 +215,7 @@ void AddLine(const Pane& pane, const std::vector<ReportRow>& rows, size_t k, int
     }
     if (points.empty())
         return;
-    SetColour(colour);
+    GLSetColor(colour);
     GLDrawLines(points, 1.0f);
 }
 
@@ -302,8 +278,10 @@ void DrawCandlesAndPolyline(const Pane& pane, const std::vector<ReportRow>& rows
             const float yb = pane.Y(1, b);
             const float top = a > b ? ya : yb;
             const float height = ya == yb ? 1.0f : std::fabs(ya - yb);
-            AddBar(bodies, X - 0.375f * pane.w, top, X + 0.375f * pane.w, top + height, tint);
-            AddBar(bodies, X - 0.5f, pane.Y(1, row.value[3]), X + 0.5f, pane.Y(1, row.value[4]), tint);
+            charts::AddRect(bodies, X - 0.375f * pane.w, top, X + 0.375f * pane.w, top + height,
+                            charts::BytesOf(tint));
+            charts::AddRect(bodies, X - 0.5f, pane.Y(1, row.value[3]), X + 0.5f, pane.Y(1, row.value[4]),
+                            charts::BytesOf(tint));
         }
     }
     if (!bodies.empty())
@@ -322,7 +300,7 @@ void DrawCandlesAndPolyline(const Pane& pane, const std::vector<ReportRow>& rows
     }
     if (points.size() < 2)
         return;
-    SetColour(colour);
+    GLSetColor(colour);
     GLDrawLineStrip(points, 1.0f);
 }
 
@@ -363,7 +341,8 @@ void AnalyseReportUI::PaintRevenueChart(VisualComponent* panel) {
                 continue;
             const float top = pane.Y(1, revenueRows_[static_cast<size_t>(r)].value[0]);
             if (top < baseline)
-                AddBar(bars, pane.X(i) - pane.w / 4, top, pane.X(i) + pane.w / 4, baseline, colour(2));
+                charts::AddRect(bars, pane.X(i) - pane.w / 4, top, pane.X(i) + pane.w / 4, baseline,
+                                charts::BytesOf(colour(2)));
         }
     }
     if (!bars.empty())
@@ -384,7 +363,8 @@ void AnalyseReportUI::PaintDividendChart(VisualComponent* panel) {
     auto bar = [&](int32_t i, double v, const ColorValue& tint) {
         const float top = pane.Y(0, v);
         if (pane.Spread(0) && top < baseline)
-            AddBar(bars, pane.X(i) - pane.w / 4, top, pane.X(i) + pane.w / 4, baseline, tint);
+            charts::AddRect(bars, pane.X(i) - pane.w / 4, top, pane.X(i) + pane.w / 4, baseline,
+                            charts::BytesOf(tint));
     };
     for (int32_t i = 0; i < pane.m; ++i) {
         const int64_t r = pane.Row(i);
@@ -421,7 +401,8 @@ void AnalyseReportUI::PaintLossChart(VisualComponent* panel) {
         for (size_t s : order) {
             float top = 0, bottom = 0;
             if (On(bitCheckBoxes_[s]) && ZeroLineBar(pane, row.value[1 + s], top, bottom))
-                AddBar(bars, pane.X(i) - pane.w / 4, top, pane.X(i) + pane.w / 4, bottom, colour(s));
+                charts::AddRect(bars, pane.X(i) - pane.w / 4, top, pane.X(i) + pane.w / 4, bottom,
+                                charts::BytesOf(colour(s)));
         }
     }
     if (!bars.empty())
@@ -437,9 +418,9 @@ void AnalyseReportUI::PaintExpenditureChart(VisualComponent* panel) {
         for (int32_t i = 0; i < pane.m; ++i) {
             const int64_t r = pane.Row(i);
             if (r >= 0)
-                AddBar(bars, pane.X(i) - pane.w / 4,
-                       pane.Y(0, expenditureRows_[static_cast<size_t>(r)].value[0]), pane.X(i) + pane.w / 4,
-                       baseline, colour(0));
+                charts::AddRect(bars, pane.X(i) - pane.w / 4,
+                                pane.Y(0, expenditureRows_[static_cast<size_t>(r)].value[0]),
+                                pane.X(i) + pane.w / 4, baseline, charts::BytesOf(colour(0)));
         }
     }
     if (!bars.empty())
@@ -465,8 +446,8 @@ void AnalyseReportUI::PaintInventoryChart(VisualComponent* panel) {
                     continue;
                 const size_t k = s == 0 ? 0 : 3;
                 const float left = s == 0 ? pane.X(i) - pane.w / 4 : pane.X(i);
-                AddBar(bars, left, pane.Y(0, inventoryRows_[static_cast<size_t>(r)].value[k]),
-                       left + pane.w / 4, baseline, colour(s));
+                charts::AddRect(bars, left, pane.Y(0, inventoryRows_[static_cast<size_t>(r)].value[k]),
+                                left + pane.w / 4, baseline, charts::BytesOf(colour(s)));
             }
         }
     }
@@ -524,7 +505,7 @@ void AnalyseReportUI::PaintEpsChart(VisualComponent* panel) {
                 !ZeroLineBar(pane, epsRows_[static_cast<size_t>(r)].value[s == 0 ? 0 : 3], top, bottom))
                 continue;
             const float left = s == 0 ? pane.X(i) - pane.w / 4 : pane.X(i);
-            AddBar(bars[s], left, top, left + pane.w / 4, bottom, colour(s));
+            charts::AddRect(bars[s], left, top, left + pane.w / 4, bottom, charts::BytesOf(colour(s)));
         }
     }
     for (const auto& list : bars) {
@@ -544,7 +525,8 @@ void AnalyseReportUI::PaintProfitChart(VisualComponent* panel) {
             const int64_t r = pane.Row(i);
             float top = 0, bottom = 0;
             if (r >= 0 && ZeroLineBar(pane, rows[static_cast<size_t>(r)].value[5], top, bottom))
-                AddBar(bars, pane.X(i) - pane.w / 4, top, pane.X(i) + pane.w / 4, bottom, colour(0));
+                charts::AddRect(bars, pane.X(i) - pane.w / 4, top, pane.X(i) + pane.w / 4, bottom,
+                                charts::BytesOf(colour(0)));
         }
     }
     if (!bars.empty())
@@ -569,8 +551,9 @@ void AnalyseReportUI::PaintContractChart(VisualComponent* panel) {
             const int64_t r = pane.Row(i);
             if (r < 0 || !(contractRows_[static_cast<size_t>(r)].value[0] > 0))
                 continue;
-            AddBar(bars, pane.X(i) - pane.w / 4, pane.Y(0, contractRows_[static_cast<size_t>(r)].value[0]),
-                   pane.X(i) + pane.w / 4, baseline, colour(0));
+            charts::AddRect(bars, pane.X(i) - pane.w / 4,
+                            pane.Y(0, contractRows_[static_cast<size_t>(r)].value[0]), pane.X(i) + pane.w / 4,
+                            baseline, charts::BytesOf(colour(0)));
         }
     }
     if (!bars.empty())
@@ -590,9 +573,9 @@ void AnalyseReportUI::PaintOperatingChart(VisualComponent* panel) {
         for (int32_t i = 0; i < pane.m; ++i) {
             const int64_t r = pane.Row(i);
             if (r >= 0)
-                AddBar(bars, pane.X(i) - pane.w / 4,
-                       pane.Y(2, operatingRows_[static_cast<size_t>(r)].value[0]), pane.X(i) + pane.w / 4,
-                       baseline, colour(0));
+                charts::AddRect(bars, pane.X(i) - pane.w / 4,
+                                pane.Y(2, operatingRows_[static_cast<size_t>(r)].value[0]),
+                                pane.X(i) + pane.w / 4, baseline, charts::BytesOf(colour(0)));
         }
     }
     if (!bars.empty())

@@ -33,8 +33,6 @@ constexpr size_t kBondMa20Colour = 2;
 constexpr size_t kBondMa240Colour = 5;
 constexpr size_t kBondCursorColour = 28;
 
-// Two triangles of a rectangle: (left, top), (left, bottom), (right, bottom) and (left, top), (right,
-// bottom), (right, top).
 }  // namespace
 
 void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&) {

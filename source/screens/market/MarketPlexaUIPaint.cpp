@@ -19,16 +19,6 @@ namespace {
 const float kPlexaGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 const float kYellow[4] = {0.972549f, 0.788235f, 0.109804f, 1.0f};
 
-const palette::Colour& Direction(float now, float before) {
-    return palette::SignColour(static_cast<double>(now) - before);
-}
-
-// Two triangles over the rectangle.
-void DrawPlexaLabelAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
-    label->caption = text;
-    kit::DrawPlaced(label, left, top);
-}
-
 std::string Whole(const char* format, double value) {
     char text[48];
     std::snprintf(text, sizeof text, format, std::isfinite(value) ? value : 0.0);
@@ -52,13 +42,13 @@ void MarketPlexaUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     for (int32_t i = 0; i <= 5; ++i) {
         const float y = top + static_cast<float>(i) * step;
         const int32_t labelTop = static_cast<int32_t>(y) - priceLabel_->height / 2;
-        DrawPlexaLabelAt(
+        kit::DrawPlacedCaption(
             priceLabel_,
             Whole("%.0f", secondaryTop - static_cast<float>(i) * (secondaryTop - secondaryBottom) / 5.0f),
             priceLabel_->left, labelTop);
-        DrawPlexaLabelAt(tseLabel_,
-                         Whole("%.0f", priceTop_ - static_cast<float>(i) * (priceTop_ - priceBottom_) / 5.0f),
-                         tseLabel_->left, labelTop);
+        kit::DrawPlacedCaption(
+            tseLabel_, Whole("%.0f", priceTop_ - static_cast<float>(i) * (priceTop_ - priceBottom_) / 5.0f),
+            tseLabel_->left, labelTop);
         GLSetColor(kPlexaGrid);
         GLDrawLine(left, y, left + width, y, 1.0f);
     }
@@ -81,7 +71,7 @@ void MarketPlexaUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         const MarketDayPoint& p = points_[static_cast<size_t>(index)];
         const float x = left + cx;
         if (priceSpan > 0.0f) {
-            const palette::Colour& colour = Direction(p.close, p.open);
+            const palette::Colour& colour = palette::ChangeColour(p.close, p.open);
             const float yOpen = yOf(p.open), yClose = yOf(p.close);
             const float bodyTop = p.close > p.open ? yClose : yOpen;
             float bodyHeight = std::fabs(yOpen - yClose);
@@ -99,9 +89,9 @@ void MarketPlexaUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             const int32_t markLeft = static_cast<int32_t>(x) - markLabel_->width / 2;
             const int32_t markTop = high ? static_cast<int32_t>(yOf(p.high)) - markLabel_->height
                                          : static_cast<int32_t>(yOf(p.low));
-            DrawPlexaLabelAt(markLabel_,
-                             GetText(text, texts::kOneDecimal, static_cast<double>(high ? p.high : p.low)),
-                             markLeft, markTop);
+            kit::DrawPlacedCaption(
+                markLabel_, GetText(text, texts::kOneDecimal, static_cast<double>(high ? p.high : p.low)),
+                markLeft, markTop);
             sender->canvas.color = high ? palette::kRise.Vc() : palette::kFall.Vc();
             sender->canvas.MoveTo(markLeft - sender->left, markTop - sender->top);
             sender->canvas.DrawRect(markLabel_->width, markLabel_->height);
@@ -133,8 +123,8 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
         const float y = std::trunc(top + static_cast<float>(k) * 0.5f * height);
         GLSetColor(kPlexaGrid);
         GLDrawLine(left, y, left + width, y, 1.0f);
-        DrawPlexaLabelAt(tseLabel_, std::to_string(static_cast<int32_t>(amountTop_ * (1.0 - k / 2.0))),
-                         tseLabel_->left, static_cast<int32_t>(y) - priceLabel_->height / 2);
+        kit::DrawPlacedCaption(tseLabel_, std::to_string(static_cast<int32_t>(amountTop_ * (1.0 - k / 2.0))),
+                               tseLabel_->left, static_cast<int32_t>(y) - priceLabel_->height / 2);
     }
     const float chartWidth = static_cast<float>(chartPanel_->width);
     const int32_t first = FirstDay();
@@ -149,7 +139,8 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
         const int32_t index = first + j;
         const MarketDayPoint& p = points_[static_cast<size_t>(index)];
         const palette::Colour& colour =
-            index > 0 ? Direction(p.close, points_[static_cast<size_t>(index) - 1].close) : palette::kFlat;
+            index > 0 ? palette::ChangeColour(p.close, points_[static_cast<size_t>(index) - 1].close)
+                      : palette::kFlat;
         const float x = left + cx;
         if (amountTop_ > 0) {
             const float barTop = top + (static_cast<float>(amountTop_) - p.amountHundredMillions) * height /
@@ -161,7 +152,7 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
             x - lastMarkX >= static_cast<float>(dateLabel_->width)) {
             // The window's first bar is labelled too, so a window inside one month still shows its dates.
             const std::string& mark = p.monthMark.empty() ? p.dateText : p.monthMark;
-            DrawPlexaLabelAt(
+            kit::DrawPlacedCaption(
                 dateLabel_, mark,
                 std::max(static_cast<int32_t>(x) - dateLabel_->width / 2, static_cast<int32_t>(left)),
                 static_cast<int32_t>(top + height));
@@ -183,8 +174,9 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
             kit::DrawPlaced(xPanel_, panelLeft, panelTop);
             const size_t index = static_cast<size_t>(first + selected_);
             if (xLabel_ && index < points_.size())
-                DrawPlexaLabelAt(xLabel_, points_[index].date, static_cast<int32_t>(x) - xLabel_->width / 2,
-                                 panelTop + xPanel_->height - xLabel_->height);
+                kit::DrawPlacedCaption(xLabel_, points_[index].date,
+                                       static_cast<int32_t>(x) - xLabel_->width / 2,
+                                       panelTop + xPanel_->height - xLabel_->height);
         }
     }
 }

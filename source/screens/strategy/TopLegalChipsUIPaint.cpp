@@ -43,11 +43,6 @@ float ChipsF(int32_t value) {
     return static_cast<float>(value);
 }
 
-void ChipsDrawLabel(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
-    label->caption = text;
-    kit::DrawPlaced(label, left, top);
-}
-
 }  // namespace
 
 VCColor ToplegalChipsUI::BandColour(Band band) {
@@ -157,19 +152,19 @@ void ToplegalChipsUI::DrawAxisLabels(const VisualComponent* chart, const ChipsAx
         GLSetColor(kChipsGrid);
         const float y = ChipsF(chart->top + label.y);
         GLDrawLine(ChipsF(chart->left), y, ChipsF(chart->left + chart->width), y, 1.0f);
-        ChipsDrawLabel(rateLabel_, label.text, rateLabel_->left, rateTop + label.y);
+        kit::DrawPlacedCaption(rateLabel_, label.text, rateLabel_->left, rateTop + label.y);
     }
     const int32_t numTop = chart->top - numLabel_->height / 2;
     for (const ChipsAxisLabel& label : right.labels)
-        ChipsDrawLabel(numLabel_, label.text, numLabel_->left, numTop + label.y);
+        kit::DrawPlacedCaption(numLabel_, label.text, numLabel_->left, numTop + label.y);
 }
 
 void ToplegalChipsUI::DrawMonthLabel(const VisualComponent* chart, const ChipsDay& day, float x) {
     if (day.monthLabel.empty())
         return;
-    ChipsDrawLabel(dateLabel_, day.monthLabel,
-                   charts::Whole(chart->left + x - ChipsF(dateLabel_->width) / 2),
-                   chart->top + chart->height);
+    kit::DrawPlacedCaption(dateLabel_, day.monthLabel,
+                           charts::Whole(chart->left + x - ChipsF(dateLabel_->width) / 2),
+                           chart->top + chart->height);
 }
 
 void ToplegalChipsUI::DrawCrosshair(const VisualComponent* chart, float slot) {
@@ -330,8 +325,8 @@ void ToplegalChipsUI::PaintFlowChart(const VisualComponent* chart, int32_t serie
         GetText(text, texts::kCount, value);
         if (value != 0)
             text += unit;
-        ChipsDrawLabel(numLabel2_, text, numLabel2_->left,
-                       charts::Whole(labelTop + static_cast<double>(k * gap)));
+        kit::DrawPlacedCaption(numLabel2_, text, numLabel2_->left,
+                               charts::Whole(labelTop + static_cast<double>(k * gap)));
     }
 
     // The axis is symmetric: the zero line halves the chart, whatever the half range (which may pass 2^31).
@@ -362,12 +357,13 @@ void ToplegalChipsUI::PaintFlowChart(const VisualComponent* chart, int32_t serie
                    static_cast<float>(barHeight));
         std::string text;
         GetText(text, texts::kOneDecimal, v);
-        ChipsDrawLabel(markLabel_, text + unit, charts::Whole(chart->left + x - markLabel_->width / 2.0),
-                       markTop);
+        kit::DrawPlacedCaption(markLabel_, text + unit,
+                               charts::Whole(chart->left + x - markLabel_->width / 2.0), markTop);
         acc += slot;
         if (acc >= dateLabel2_->width) {
-            ChipsDrawLabel(dateLabel2_, day.date, charts::Whole(chart->left + x - dateLabel2_->width / 2.0),
-                           chart->top + static_cast<int32_t>(height));
+            kit::DrawPlacedCaption(dateLabel2_, day.date,
+                                   charts::Whole(chart->left + x - dateLabel2_->width / 2.0),
+                                   chart->top + static_cast<int32_t>(height));
             acc = 0.0;
         }
     }

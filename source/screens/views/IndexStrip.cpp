@@ -14,16 +14,6 @@
 #include "ui/TextIds.h"
 
 namespace indexstrip {
-namespace {
-
-void ShowIndexStripLabel(VCLabel* label, const std::string& caption, const VCColor& colour) {
-    if (!label)
-        return;
-    label->caption = caption;
-    label->font.textColor = colour;
-}
-
-}  // namespace
 
 bool ReadIndex(const std::string& symbol, Figures& figures, std::string* time, double* turnover) {
     RefPtr<SubscribedExponent> record = NyrelExponentStompClient::FindExponent(symbol);
@@ -63,15 +53,22 @@ bool ReadFutures(const std::string& symbol, Figures& figures) {
     return true;
 }
 
+void ShowLabel(VCLabel* label, const std::string& caption, const VCColor& colour) {
+    if (!label)
+        return;
+    label->caption = caption;
+    label->font.textColor = colour;
+}
+
 void ShowChange(VCLabel* price, VCLabel* change, const Figures& figures, const char* noReference) {
     const VCColor white = palette::kFlat.Vc();
     std::string text;
-    ShowIndexStripLabel(price, FormatTextArgs(text, "%.02f", figures.value), white);
+    ShowLabel(price, FormatTextArgs(text, "%.02f", figures.value), white);
     if (!figures.referenced) {
-        ShowIndexStripLabel(change, noReference, white);
+        ShowLabel(change, noReference, white);
         return;
     }
-    ShowIndexStripLabel(change, "0.00(0.00%)", white);
+    ShowLabel(change, "0.00(0.00%)", white);
     if (!std::isfinite(figures.delta) || !std::isfinite(figures.percent) || figures.delta == 0.0)
         return;
     std::string mark;
@@ -82,7 +79,7 @@ void ShowChange(VCLabel* price, VCLabel* change, const Figures& figures, const c
         FormatTextArgs(text, "%s%.02f(%.02f%%)", GetText(mark, texts::kFallMark), figures.delta,
                        figures.percent);
     const VCColor colour = palette::SignColour(figures.delta).Vc();
-    ShowIndexStripLabel(change, text, colour);
+    ShowLabel(change, text, colour);
     if (price)
         price->font.textColor = colour;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 class VCLabel;
+struct VCColor;
 
 namespace indexstrip {
 
@@ -23,6 +24,9 @@ bool ReadIndex(const std::string& symbol, Figures& figures, std::string* time = 
 // The futures feed's last match of `symbol` against its reference; false while it has no quote. Between 08:25
 // and 08:44 (the futures open at 08:45) the figures are the night's: no change shown.
 bool ReadFutures(const std::string& symbol, Figures& figures);
+
+// The label's caption in `colour` (nothing without a label).
+void ShowLabel(VCLabel* label, const std::string& caption, const VCColor& colour);
 
 // The price as "%.02f" and the change as "0.00(0.00%)" in white, then signed with its mark and coloured by
 // the change's direction (the price too); without a reference the change label shows `noReference` in white.

@@ -39,7 +39,6 @@ Rgba8 CandleColour(float open, float close) {
     return close > open ? charts::kRise : close < open ? charts::kFall : charts::kUnchanged;
 }
 
-// Two triangles of one colour covering the rectangle.
 // The page's background shade, for captions on light tags.
 constexpr VCColor kDarkText{0.063f, 0.078f, 0.094f, 1.0f};
 

@@ -33,13 +33,6 @@ constexpr int32_t kTextTxfSymbol = 3009;
 constexpr VCColor kUnchanged = palette::kFlat.Vc();
 constexpr const char* kNoFigure = "- -";
 
-void SetLabel(VCLabel* label, const std::string& caption, const VCColor& colour) {
-    if (!label)
-        return;
-    label->caption = caption;
-    label->font.textColor = colour;
-}
-
 std::string ExponentMessageIdText(const UIMessage& message) {
     return message.text ? *message.text : std::string();
 }
@@ -229,7 +222,7 @@ void ViewExponentUI::OnMessage(const UIMessage& message, bool* handled) {
     case kMsgDayReset:
         ClearSubscriptionIds();
         for (VCLabel* label : {tseLabel_, tseDecLabel_, twoLabel_, twoDecLabel_, txfLabel_, txfDecLabel_})
-            SetLabel(label, kNoFigure, kUnchanged);
+            indexstrip::ShowLabel(label, kNoFigure, kUnchanged);
         break;
     default:
         break;

@@ -19,6 +19,10 @@ Rgba8 BytesOf(const ColorValue& colour, uint8_t alpha) {
     return {ChannelByte(colour.red), ChannelByte(colour.green), ChannelByte(colour.blue), alpha};
 }
 
+Rgba8 BytesOf(const ColorValue& colour) {
+    return BytesOf(colour, ChannelByte(colour.alpha));
+}
+
 void DrawAverageMark(float left, float top, const VisualComponent& mark, const ColorValue& colour) {
     const Rgba8 c = BytesOf(colour, 255);
     const float width = static_cast<float>(mark.width);

@@ -28,8 +28,9 @@ constexpr Rgba8 BytesOf(const palette::Colour& colour) {
 }
 // A colour channel of 0 to 1 as a vertex byte, truncated; one that is not a number reads as 0.
 uint8_t ChannelByte(float channel);
-// A colour of the layout or the text table as vertex bytes, with `alpha`.
+// A colour of the layout or the text table as vertex bytes, with `alpha` or with its own.
 Rgba8 BytesOf(const ColorValue& colour, uint8_t alpha);
+Rgba8 BytesOf(const ColorValue& colour);
 
 // The mark under the bar where an average's window starts: a triangle of the marker panel `mark`'s size
 // pointing up, its left corner at `left` and its tip at `top`, in `colour` (opaque).

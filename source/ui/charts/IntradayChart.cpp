@@ -314,8 +314,7 @@ void IntradayChart::PaintExtremes(const MinuteSeries& series, int32_t highIndex,
         GLSetColor(high ? palette::kRise.rgba : palette::kFall.rgba);
         GLDrawRectOutline(static_cast<float>(tagLeft), static_cast<float>(tagTop), static_cast<float>(tag.width),
                           static_cast<float>(tag.height), 1.0f);
-        const double side = static_cast<double>(value);
-        GLSetColor(side > reference_ ? palette::kRise.rgba : side < reference_ ? palette::kFall.rgba : palette::kFlat.rgba);
+        GLSetColor(palette::ChangeColour(value, reference_).rgba);
         GLDrawLine(x, Y(m->close), x, y, 1.0f);
     }
 }
