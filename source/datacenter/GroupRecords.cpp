@@ -12,13 +12,6 @@ namespace datacenter {
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& texts) {
-    std::string out;
-    for (const std::string& text : texts)
-        out += text;
-    return out;
-}
-
 std::string Position(const char* format, size_t position) {
     char text[64];
     std::snprintf(text, sizeof text, format, static_cast<unsigned long long>(position));
@@ -50,7 +43,7 @@ void StockGroup::Read(DataNode& group) {
 bool StockGroup::HasPendingChanges() const {
     if (pendingStockNos.empty() && pendingName.empty())
         return false;
-    if (Joined(pendingStockNos) != Joined(stockNos))
+    if (Concatenated(pendingStockNos) != Concatenated(stockNos))
         return true;
     return !pendingName.empty() && pendingName != name;
 }

@@ -320,6 +320,13 @@ std::string& AppendDateTime(std::string& text, const std::tm& value) {
     return text;
 }
 
+std::string Concatenated(const std::vector<std::string>& pieces) {
+    std::string out;
+    for (const std::string& piece : pieces)
+        out += piece;
+    return out;
+}
+
 std::vector<std::string_view> SplitFields(std::string_view text, char separator) {
     std::vector<std::string_view> fields;
     for (size_t from = 0;;) {

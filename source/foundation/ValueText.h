@@ -49,6 +49,9 @@ std::string& AppendBoolText(std::string& text, bool value);
 // "2024/03/05 09:07:03" as WriteDateTime writes it.
 std::string& AppendDateTime(std::string& text, const std::tm& value);
 
+// The pieces one after the other.
+std::string Concatenated(const std::vector<std::string>& pieces);
+
 // Every field of `text` between `separator` bytes, empty ones included, as views into `text`: "" is one empty
 // field, "a,,b" three. A record read by position keeps its places.
 std::vector<std::string_view> SplitFields(std::string_view text, char separator);

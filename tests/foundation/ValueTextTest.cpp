@@ -344,6 +344,11 @@ TEST(ValueTextTest, AppendTextFloatWritesAsPrintfG) {
     EXPECT_EQ(text, "2 1.5 0.1 1.23457e+06");
 }
 
+TEST(ValueTextTest, ConcatenatedPutsThePiecesOneAfterTheOther) {
+    EXPECT_EQ(Concatenated({}), "");
+    EXPECT_EQ(Concatenated({"a", "", "bc"}), "abc");
+}
+
 // Fields keep their places: a record read by position sees its empty fields too.
 TEST(ValueTextTest, SplitFieldsKeepsEmptyFields) {
     struct Case {

@@ -24,17 +24,6 @@ constexpr size_t kCbSharedDateLength = 10;
 constexpr size_t kCbSharedPackedDateLength = 8;
 constexpr int32_t kCbSharedWindowMonths = 3;
 
-// now - the date-time in seconds; false for a text too short to be a date.
-bool CbSharedSecondsSince(const std::tm& now, const std::string& text, double& seconds) {
-    if (text.size() < kCbSharedDateLength)
-        return false;
-    std::tm date{};
-    ParseDateTime(text, date);
-    std::tm at = now;
-    seconds = DiffTimeSeconds(at, date);
-    return true;
-}
-
 // A key that is not a number sorts as the lowest, so the order stays strict and weak.
 double CbSharedKey(double value) {
     return std::isnan(value) ? -std::numeric_limits<double>::infinity() : value;
@@ -248,7 +237,7 @@ bool FillBrannicRow(Row& row, const datacenter::ConvertibleBond_Brannic& record,
     // A bond listed less than three months ago: its listing date-time up to the window's end.
     double sinceListing = 0;
     std::tm windowEnd{};
-    if (CbSharedSecondsSince(now, row.listingDate, sinceListing) &&
+    if (kit::SecondsSince(now, row.listingDate, sinceListing) &&
         NewListingWindowEnd(row.listingDate, windowEnd)) {
         std::tm at = now;
         const bool inWindow = DiffTimeSeconds(at, windowEnd) <= 0;
@@ -264,8 +253,8 @@ bool FillBrannicRow(Row& row, const datacenter::ConvertibleBond_Brannic& record,
         row.extraText3 = bond->endStopingConversion;
         double sinceStart = 0, sinceEnd = 0;
         if (!row.extraText2.empty() && !row.extraText3.empty() &&
-            CbSharedSecondsSince(now, row.extraText2, sinceStart) &&
-            CbSharedSecondsSince(now, row.extraText3, sinceEnd) && sinceStart >= 0 && sinceEnd <= 0)
+            kit::SecondsSince(now, row.extraText2, sinceStart) &&
+            kit::SecondsSince(now, row.extraText3, sinceEnd) && sinceStart >= 0 && sinceEnd <= 0)
             row.highlighted = true;
     }
     return true;

@@ -19,6 +19,7 @@
 #include "net/LumeriStockStomp.h"
 #include "screens/bonds/BondPages.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/ChartDraw.h"
 #include "ui/PageHost.h"
 #include "ui/ScrollController.h"
@@ -28,7 +29,6 @@
 namespace {
 
 // "yyyy/mm/dd": a shorter text is no date, so it neither lists nor expires a bond.
-constexpr size_t kCbTableDateLength = 10;
 constexpr int32_t kCbTableTextNotListed = 8221;
 constexpr int32_t kCbTableTextYears = 101;
 constexpr size_t kCbTableNewRows = 10;
@@ -36,16 +36,6 @@ constexpr float kCbTableCandleBody = 10.0f;
 // Column 17's "V" in orange.
 constexpr float kCbTableOrange[4] = {1.0f, 128.0f / 255.0f, 64.0f / 255.0f, 1.0f};
 constexpr float kCbTableWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-
-// now - the date in seconds; false for a text too short to be a date.
-bool CbTableSecondsSince(std::tm now, const std::string& text, double& seconds) {
-    if (text.size() < kCbTableDateLength)
-        return false;
-    std::tm date{};
-    ParseDateTime(text, date);
-    seconds = DiffTimeSeconds(now, date);
-    return true;
-}
 
 // An int from a float that may be anything: cut toward zero, 0 when it is not a number or out of range.
 int32_t CbTableTruncatedInt(float value) {
@@ -61,7 +51,7 @@ int32_t CbTableTruncatedInt(float value) {
 
 bool ConvertibleBondUI::IsExpired(const std::string& expiryDate, const std::tm& now) {
     double seconds = 0;
-    return CbTableSecondsSince(now, expiryDate, seconds) && seconds >= 0;
+    return kit::SecondsSince(now, expiryDate, seconds) && seconds >= 0;
 }
 
 std::vector<const ConvertibleBondPreset*> ConvertibleBondUI::LiveBonds() {
@@ -114,7 +104,7 @@ void ConvertibleBondUI::LoadRows() {
         row->TakePreset(*bond);
         row->classification = stock->Classification;
         double seconds = 0;
-        row->isListed = CbTableSecondsSince(now, row->listingDate, seconds) && seconds >= 0;
+        row->isListed = kit::SecondsSince(now, row->listingDate, seconds) && seconds >= 0;
         if (IsExpired(row->expiryDate, now))
             continue;
         row->stockTopic = topicPrefix + row->stockId;

@@ -10,6 +10,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
+#include "screens/stock/TradingHours.h"
 #include "ui/TextIds.h"
 
 #include <cmath>
@@ -19,33 +20,22 @@ namespace {
 constexpr size_t kStringsPerBond = 6;
 constexpr size_t kPriceTriple = 3;
 // "yyyy/mm/dd": a shorter date text is not tested.
-constexpr size_t kBondDateLength = 10;
 
 std::string BondPriceText(float value) {
     std::string out;
     return GetText(out, texts::kOneDecimal, std::isfinite(value) ? value : 0.0f);
 }
 
-// now - the date text in seconds, both UTC+8 civil times; nothing for a text too short to be a date.
-bool SecondsSince(std::tm now, const std::string& text, double& seconds) {
-    if (text.size() < kBondDateLength)
-        return false;
-    std::tm date{};
-    ParseDateTime(text, date);
-    seconds = DiffTimeSeconds(now, date);
-    return true;
-}
-
 }  // namespace
 
 bool ViewStockUI::BondExpired(const ConvertibleBondPreset& bond, const std::tm& now) {
     double seconds = 0;
-    return SecondsSince(now, bond.expiryDate, seconds) && seconds > 0;
+    return kit::SecondsSince(now, bond.expiryDate, seconds) && seconds > 0;
 }
 
 bool ViewStockUI::BondListed(const ConvertibleBondPreset& bond, const std::tm& now) {
     double seconds = 0;
-    return SecondsSince(now, bond.listingDate, seconds) && seconds >= 0;
+    return kit::SecondsSince(now, bond.listingDate, seconds) && seconds >= 0;
 }
 
 BondEntry ViewStockUI::MakeBondEntry(const ConvertibleBondPreset& bond, const std::tm& now) {

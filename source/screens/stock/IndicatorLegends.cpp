@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
 #include "ui/TextIds.h"
 
 namespace kit {
@@ -99,13 +100,6 @@ void AppendAverages(std::vector<std::string>& out, const CellPair& cells, int32_
     }
 }
 
-std::string Joined(const std::vector<std::string>& items) {
-    std::string out;
-    for (const std::string& item : items)
-        out += item;
-    return out;
-}
-
 }  // namespace
 
 std::vector<std::string> PriceOverlayItemList(const IndicatorBar& bar, const IndicatorBar* previous,
@@ -151,7 +145,7 @@ std::vector<std::string> PriceOverlayItemList(const IndicatorBar& bar, const Ind
 
 std::string PriceOverlayItems(const IndicatorBar& bar, const IndicatorBar* previous, PriceOverlays on,
                               LegendFigures figures) {
-    return Joined(PriceOverlayItemList(bar, previous, on, figures));
+    return Concatenated(PriceOverlayItemList(bar, previous, on, figures));
 }
 
 std::string CostItems(const IndicatorBar& bar, const IndicatorBar* previous, CostOverlays on,
@@ -187,7 +181,7 @@ std::string VolumeAverageItems(const IndicatorBar& bar, const IndicatorBar* prev
                         {&IndicatorBar::volSma240, 240, byPrice ? &IndicatorBar::sma240 : nullptr}},
                        unit);
     }
-    return Joined(out);
+    return Concatenated(out);
 }
 
 std::string NetFigureText(int32_t figure) {

@@ -9,6 +9,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/VCScrollBar.h"
+#include "foundation/AsciiCase.h"
 #include "foundation/BrokerPreset.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
@@ -18,15 +19,6 @@
 #include "ui/UIMessage.h"
 
 namespace {
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 'A' && byte <= 'Z')
-            c = static_cast<char>(byte - 'A' + 'a');
-    }
-    return text;
-}
 
 void ShowNotice(UI* screen, int32_t textId) {
     std::string text;
@@ -246,7 +238,7 @@ void BrokerSearchUI::OnSearchTextChanged(VisualComponent*, const VCEventArgs&) {
         return;
     suggestions_->Show();
     const bool byCode = text[0] >= '0' && text[0] <= '9';
-    const std::string lowered = LowerAscii(text);
+    const std::string lowered = AsciiLower(text);
     std::vector<std::string> entries;
     PresetDB& table = BrokerPreset::Table();
     PresetDB::Cursor cursor;
@@ -256,7 +248,7 @@ void BrokerSearchUI::OnSearchTextChanged(VisualComponent*, const VCEventArgs&) {
         if (!broker)
             continue;
         const bool match = byCode ? broker->CodeNo.starts_with(text)
-                                  : LowerAscii(broker->Name).find(lowered) != std::string::npos;
+                                  : AsciiLower(broker->Name).find(lowered) != std::string::npos;
         if (match)
             entries.push_back(broker->CodeNo + " " + broker->Name);
     }

@@ -12,6 +12,7 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
 #include "graphics/ShapeDisplay.h"
 #include "screens/stock/EditableStockList.h"
 #include "screens/stock/RequiredControls.h"
@@ -28,13 +29,6 @@ namespace {
 
 constexpr int32_t kTextNoOpenGroup = 83;
 constexpr int32_t kKeyTab = 9;
-
-std::string Joined(const std::vector<std::string>& parts) {
-    std::string out;
-    for (const std::string& part : parts)
-        out += part;
-    return out;
-}
 
 bool HasFocus(const VCEdit* edit) {
     return edit && edit->container && edit->container->GetFocused() == edit;
@@ -530,7 +524,7 @@ void GroupEditUI::Confirm() {
             continue;
         }
         if (row.name != row.group->name || row.order != row.group->sort ||
-            Joined(stocklist::KeptNumbers(row.stocks)) != Joined(row.group->stockNos))
+            Concatenated(stocklist::KeptNumbers(row.stocks)) != Concatenated(row.group->stockNos))
             changed = true;
     }
     if (!changed) {

@@ -9,6 +9,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/AsciiCase.h"
 #include "foundation/PresetDB.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
@@ -32,16 +33,6 @@ constexpr const char* kErrorTag = "err_msg";
 
 bool Contains(const std::vector<std::string>& list, const std::string& text) {
     return std::find(list.begin(), list.end(), text) != list.end();
-}
-
-// Only the ASCII letters are folded, byte by byte: the bytes of a multi-byte character stay as they are.
-std::string FoldAscii(std::string text) {
-    for (char& ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte >= 'A' && byte <= 'Z')
-            ch = static_cast<char>(byte - 'A' + 'a');
-    }
-    return text;
 }
 
 }  // namespace newtogroup
@@ -131,14 +122,14 @@ void NewToGroupUI::Search() {
         return;
     const std::string typed = codeEdit_->text;
     const bool byNumber = typed[0] >= '0' && typed[0] <= '9';
-    const std::string folded = newtogroup::FoldAscii(typed);
+    const std::string folded = AsciiLower(typed);
     PresetDB& table = StockPreset::Table();
     for (BasePreset* entry = table.First(nullptr, 0); entry; entry = table.Next()) {
         const auto* stock = dynamic_cast<const StockPreset*>(entry);
         if (!stock || !stock->Listed())
             continue;
         const bool match = byNumber ? stock->StockNo.rfind(typed, 0) == 0
-                                    : newtogroup::FoldAscii(stock->Name).find(folded) != std::string::npos;
+                                    : AsciiLower(stock->Name).find(folded) != std::string::npos;
         if (!match)
             continue;
         NewToGroupRow row;
