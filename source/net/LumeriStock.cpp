@@ -233,24 +233,11 @@ bool LumeriStock::ParseContent(std::string_view text) {
 }
 
 bool LumeriStock::GetBullBearRef(double& a, double& b, double& c) const {
-    std::vector<float> numbers;
-    ReadNumberList(bullBearRefPx, numbers);
-    if (numbers.size() < 3)
-        return false;
-    a = numbers[0];
-    b = numbers[1];
-    c = numbers[2];
-    return true;
+    return ReadBullBearRef(bullBearRefPx, a, b, c);
 }
 
 bool LumeriStock::GetDayHighLow(double& highValue, double& lowValue) const {
-    std::vector<float> numbers;
-    ReadNumberList(dayHighLow, numbers);
-    if (numbers.size() < 2)
-        return false;
-    highValue = numbers[0];
-    lowValue = numbers[1];
-    return true;
+    return ReadDayHighLow(dayHighLow, highValue, lowValue);
 }
 
 bool LumeriStock::ParseLastMatch(double& price, int32_t& volume, int32_t& value2, double& value3,

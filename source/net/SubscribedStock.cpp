@@ -77,14 +77,7 @@ void SubscribedStock::ApplyDetails() {
 }
 
 bool SubscribedStock::GetBullBearRef(double& a, double& b, double& c) const {
-    std::vector<float> numbers;
-    ReadNumberList(bullBearRefPx, numbers);
-    if (numbers.size() < 3)
-        return false;
-    a = numbers[0];
-    b = numbers[1];
-    c = numbers[2];
-    return true;
+    return ReadBullBearRef(bullBearRefPx, a, b, c);
 }
 
 bool SubscribedStock::GetLastMatch(double& price, int32_t& volume, int32_t& part2, double& part3,
@@ -103,11 +96,5 @@ bool SubscribedStock::GetLastMatch(double& price, int32_t& volume, int32_t& part
 }
 
 bool SubscribedStock::GetDayHighLow(double& highValue, double& lowValue) const {
-    std::vector<float> numbers;
-    ReadNumberList(dayHighLow, numbers);
-    if (numbers.size() < 2)
-        return false;
-    highValue = numbers[0];
-    lowValue = numbers[1];
-    return true;
+    return ReadDayHighLow(dayHighLow, highValue, lowValue);
 }

@@ -116,6 +116,27 @@ void ReadNumberList(std::string_view text, std::vector<float>& out) {
         out.push_back(PartFloat(part));
 }
 
+bool ReadBullBearRef(std::string_view text, double& a, double& b, double& c) {
+    std::vector<float> numbers;
+    ReadNumberList(text, numbers);
+    if (numbers.size() < 3)
+        return false;
+    a = numbers[0];
+    b = numbers[1];
+    c = numbers[2];
+    return true;
+}
+
+bool ReadDayHighLow(std::string_view text, double& high, double& low) {
+    std::vector<float> numbers;
+    ReadNumberList(text, numbers);
+    if (numbers.size() < 2)
+        return false;
+    high = numbers[0];
+    low = numbers[1];
+    return true;
+}
+
 void ReadDepthPairs(std::string_view text, std::vector<std::pair<float, float>>& out) {
     out.clear();
     std::vector<float> numbers;

@@ -73,6 +73,10 @@ int32_t PartInt(std::string_view part);
 float PartFloat(std::string_view part);
 // A comma list of numbers, empty pieces skipped, each read as a float.
 void ReadNumberList(std::string_view text, std::vector<float>& out);
+// A record's bull, bear and reference prices ("a,b,c"); false with fewer than three numbers.
+bool ReadBullBearRef(std::string_view text, double& a, double& b, double& c);
+// A record's day high and low ("high,low"); false with fewer than two numbers.
+bool ReadDayHighLow(std::string_view text, double& high, double& low);
 // A depth text's numbers taken two at a time as (price, volume); a number without a partner is dropped.
 void ReadDepthPairs(std::string_view text, std::vector<std::pair<float, float>>& out);
 

@@ -26,14 +26,6 @@ constexpr float kForeignBColour[4] = {106 / 255.0f, 109 / 255.0f, 227 / 255.0f, 
 constexpr float kMainforceCursorColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
 constexpr size_t kMainforceCellBytes = 31;  // longest price label
 
-// A value on an axis from `upper` at the chart's top to `lower` at its bottom, in window pixels.
-float MapY(const VisualComponent* chart, double value, double upper, double lower) {
-    const double range = upper - lower;
-    if (!(range != 0.0) || !std::isfinite(range))
-        return static_cast<float>(chart->top + chart->height);
-    return static_cast<float>(chart->top + chart->height * (upper - value) / range);
-}
-
 }  // namespace
 
 void AnalyseMainforceUI::PaintGrid(VisualComponent* chart, const std::array<int32_t, 5>& left) {
@@ -93,11 +85,11 @@ void AnalyseMainforceUI::OnForeignPaint(VisualComponent* sender, const VCEventAr
         const MainforceDay& day = days_[index];
         const float x = SlotCentre(i);
         if (closeOn)
-            closeLine.push_back({L + x, MapY(chart, day.close, priceTop_, priceBottom_)});
+            closeLine.push_back({L + x, charts::AxisY(*chart, day.close, priceTop_, priceBottom_)});
         if (aOn)
-            lineA.push_back({L + x, MapY(chart, day.foreignA, foreignMax_, foreignMin_)});
+            lineA.push_back({L + x, charts::AxisY(*chart, day.foreignA, foreignMax_, foreignMin_)});
         if (bOn)
-            lineB.push_back({L + x, MapY(chart, day.foreignB, foreignMax_, foreignMin_)});
+            lineB.push_back({L + x, charts::AxisY(*chart, day.foreignB, foreignMax_, foreignMin_)});
         PaintDaySeparator(chart, x, day, accumulated);
     });
     GLSetColor(kCloseColour);
@@ -148,7 +140,7 @@ void AnalyseMainforceUI::PaintBarChart(VisualComponent* chart, int32_t Mainforce
                                 v > 0 ? charts::kRise : charts::kFall);
         }
         if (closeOn)
-            closeLine.push_back({L + x, MapY(chart, day.close, priceTop_, priceBottom_)});
+            closeLine.push_back({L + x, charts::AxisY(*chart, day.close, priceTop_, priceBottom_)});
         PaintDaySeparator(chart, x, day, accumulated);
     });
     GLDrawColoredTriangles(bars);

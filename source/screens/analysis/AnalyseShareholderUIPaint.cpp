@@ -27,14 +27,6 @@ constexpr float kHolderClose[4] = {1.0f, 0.557f, 0.169f, 1.0f};
 const palette::Colour kBigBars = palette::Colour::Make(0x51, 0xb4, 0xef, "#51b4ef");
 const palette::Colour kSmallBars = palette::Colour::Make(0xf8, 0xc9, 0x1c, "#f8c91c");
 
-// A value's y on an axis from `top` at 0 to `bottom` at `height`, in doubles: no int product overflows.
-float ShareholderY(const VisualComponent* chart, double value, double top, double bottom) {
-    const double range = top - bottom;
-    if (!(range != 0.0) || !std::isfinite(range))
-        return static_cast<float>(chart->top + chart->height);
-    return static_cast<float>(chart->top + chart->height * (top - value) / range);
-}
-
 // The five labels of an axis from `top` (the top line) down to `bottom` in quarters, in one unit; `whole`
 // drops each value's fraction first.
 std::vector<std::string> ShareholderAxis(double top, double bottom, bool whole) {
@@ -138,7 +130,7 @@ void AnalyseShareholderUI::PaintRatioChart(VisualComponent* sender, const VCEven
             bar(yS, kSmallBars);
             bar(yB, kBigBars);
         }
-        closeLine.push_back({x, ShareholderY(chart, p.close, scales_.priceTop, scales_.priceBottom)});
+        closeLine.push_back({x, charts::AxisY(*chart, p.close, scales_.priceTop, scales_.priceBottom)});
     });
     GLDrawColoredTriangles(bars);
     GLSetColor(kRatioClose);
@@ -183,7 +175,7 @@ void AnalyseShareholderUI::PaintShareChart(VisualComponent* chart, bool big) {
         }
         const double shares = static_cast<double>(big ? p.bigShares[g] : p.smallShares[g]);
         line.push_back(
-            {x, ShareholderY(chart, shares, static_cast<double>(top), static_cast<double>(bottom))});
+            {x, charts::AxisY(*chart, shares, static_cast<double>(top), static_cast<double>(bottom))});
     });
     GLDrawColoredTriangles(bars);
     GLSetColor(kShareholderLine);
@@ -216,7 +208,7 @@ void AnalyseShareholderUI::PaintPieceChart(VisualComponent* sender, const VCEven
     std::vector<ChartPoint> line;
     ForEachShownWeek([&](int32_t i, const ShareholderPeriod& p) {
         line.push_back({L + stack_.SlotCentre(i),
-                        ShareholderY(chart, p.sharesPerHolder, scales_.ratioTop, scales_.ratioBottom)});
+                        charts::AxisY(*chart, p.sharesPerHolder, scales_.ratioTop, scales_.ratioBottom)});
     });
     GLSetColor(kShareholderLine);
     GLDrawLineStrip(line, 1.0f);
@@ -244,10 +236,10 @@ void AnalyseShareholderUI::PaintHolderChart(VisualComponent* sender, const VCEve
     std::vector<ChartPoint> closeLine, holderLine;
     ForEachShownWeek([&](int32_t i, const ShareholderPeriod& p) {
         const float x = L + stack_.SlotCentre(i);
-        closeLine.push_back({x, ShareholderY(chart, p.close, scales_.priceTop, scales_.priceBottom)});
-        holderLine.push_back({x, ShareholderY(chart, static_cast<double>(p.holderCount),
-                                              static_cast<double>(scales_.holderTop),
-                                              static_cast<double>(scales_.holderBottom))});
+        closeLine.push_back({x, charts::AxisY(*chart, p.close, scales_.priceTop, scales_.priceBottom)});
+        holderLine.push_back({x, charts::AxisY(*chart, static_cast<double>(p.holderCount),
+                                               static_cast<double>(scales_.holderTop),
+                                               static_cast<double>(scales_.holderBottom))});
     });
     GLSetColor(kHolderClose);
     GLDrawLineStrip(closeLine, 1.0f);

@@ -38,6 +38,13 @@ void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float 
         out.push_back({x, y, c.r, c.g, c.b, c.a});
 }
 
+float AxisY(const VisualComponent& chart, double value, double top, double bottom) {
+    const double range = top - bottom;
+    if (!(range != 0.0) || !std::isfinite(range))
+        return static_cast<float>(chart.top + chart.height);
+    return static_cast<float>(chart.top + chart.height * (top - value) / range);
+}
+
 int32_t Whole(double value) {
     if (!std::isfinite(value))
         return 0;

@@ -47,6 +47,10 @@ inline void AddRect(std::vector<ChartColoredVertex>& out, float left, float top,
     AddRect(out, left, top, right, bottom, BytesOf(c));
 }
 
+// The y in window pixels of `value` on an axis from `top` at the chart's top edge to `bottom` at its bottom
+// edge, in doubles so that no int product overflows; the bottom edge for an empty or non-finite axis.
+float AxisY(const VisualComponent& chart, double value, double top, double bottom);
+
 // A float pixel position as a whole one; far or non-finite values are pinned, never cast as they are.
 int32_t Whole(double value);
 

@@ -80,6 +80,20 @@ TEST(ChartKitTest, AChannelIsItsTruncatedByteAndNotANumberIsZero) {
     EXPECT_EQ(bytes.a, 32);  // the alpha asked for, not the colour's
 }
 
+// A value's y runs from the chart's top edge at the axis top to its bottom edge at the axis bottom; an axis
+// of no span (or not a number) puts every value on the bottom edge rather than dividing by it.
+TEST(ChartKitTest, AnAxisPutsValuesBetweenTheChartsEdges) {
+    VisualComponent chart;
+    chart.top = 100;
+    chart.height = 200;
+    EXPECT_FLOAT_EQ(charts::AxisY(chart, 50.0, 50.0, 10.0), 100.0f);
+    EXPECT_FLOAT_EQ(charts::AxisY(chart, 10.0, 50.0, 10.0), 300.0f);
+    EXPECT_FLOAT_EQ(charts::AxisY(chart, 30.0, 50.0, 10.0), 200.0f);
+    EXPECT_FLOAT_EQ(charts::AxisY(chart, 60.0, 50.0, 10.0), 50.0f);  // above the axis: above the chart
+    EXPECT_FLOAT_EQ(charts::AxisY(chart, 30.0, 20.0, 20.0), 300.0f);
+    EXPECT_FLOAT_EQ(charts::AxisY(chart, 30.0, std::numeric_limits<double>::infinity(), 0.0), 300.0f);
+}
+
 // An index level to the hundredth, the index future's in whole points (rounded, not cut); what is not a number
 // reads as a zero level rather than "nan" on a chart's title.
 TEST(ChartKitTest, ALevelIsQuotedAsTheMarketQuotesIt) {
