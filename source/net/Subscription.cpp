@@ -2,6 +2,7 @@
 #include "net/Subscription.h"
 
 #include <climits>
+#include <initializer_list>
 #include <vector>
 
 #include "foundation/Base64.h"
@@ -116,25 +117,28 @@ void ReadNumberList(std::string_view text, std::vector<float>& out) {
         out.push_back(PartFloat(part));
 }
 
-bool ReadBullBearRef(std::string_view text, double& a, double& b, double& c) {
+namespace {
+
+// The first numbers of a comma list into `out` in turn: all of them, or none when the list is shorter.
+bool ReadLeadingNumbers(std::string_view text, std::initializer_list<double*> out) {
     std::vector<float> numbers;
     ReadNumberList(text, numbers);
-    if (numbers.size() < 3)
+    if (numbers.size() < out.size())
         return false;
-    a = numbers[0];
-    b = numbers[1];
-    c = numbers[2];
+    size_t k = 0;
+    for (double* value : out)
+        *value = numbers[k++];
     return true;
 }
 
+}  // namespace
+
+bool ReadBullBearRef(std::string_view text, double& a, double& b, double& c) {
+    return ReadLeadingNumbers(text, {&a, &b, &c});
+}
+
 bool ReadDayHighLow(std::string_view text, double& high, double& low) {
-    std::vector<float> numbers;
-    ReadNumberList(text, numbers);
-    if (numbers.size() < 2)
-        return false;
-    high = numbers[0];
-    low = numbers[1];
-    return true;
+    return ReadLeadingNumbers(text, {&high, &low});
 }
 
 void ReadDepthPairs(std::string_view text, std::vector<std::pair<float, float>>& out) {
