@@ -15,6 +15,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/Geometry.h"
+#include "screens/analysis/DayCandleStep.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
@@ -193,17 +194,13 @@ void AnalyseLegalUI::AskFirstStep() {
 
 void AnalyseLegalUI::AskCorporate() {
     GameCenter* center = GameCenter::Instance();
-    if (center && charts::HeldFor(center->corporateList1, StockNo()) == 0)
-        KeptSets::AskNow(corporateSet_);
-    else
+    if (!center || PassHeld(center->corporateList1, StockNo(), corporateSet_))
         AskFunds();
 }
 
 void AnalyseLegalUI::AskFunds() {
     GameCenter* center = GameCenter::Instance();
-    if (center && charts::HeldFor(center->stockFundHoldingsList, StockNo()) == 0)
-        KeptSets::AskNow(fundsSet_);
-    else
+    if (!center || PassHeld(center->stockFundHoldingsList, StockNo(), fundsSet_))
         RebuildFromData();
 }
 

@@ -245,9 +245,7 @@ void AnalyseMainforceUI::AskFirstStep() {
 void AnalyseMainforceUI::AskIndicators() {
     const std::string stockNo = StockNo();
     GameCenter* center = GameCenter::Instance();
-    if (!stockNo.empty() && center && charts::HeldFor(center->indicatorList, stockNo) == 0)
-        KeptSets::AskNow(indicatorSet_);
-    else
+    if (stockNo.empty() || !center || PassHeld(center->indicatorList, stockNo, indicatorSet_))
         BuildDays();
 }
 

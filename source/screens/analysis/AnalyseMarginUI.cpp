@@ -134,9 +134,7 @@ void AnalyseMarginUI::AskFirstStep() {
 
 void AnalyseMarginUI::AskCorporate() {
     GameCenter* center = GameCenter::Instance();
-    if (center && charts::HeldFor(center->corporateList1, StockNo()) == 0)
-        KeptSets::AskNow(corporateSet_);
-    else
+    if (!center || PassHeld(center->corporateList1, StockNo(), corporateSet_))
         LoadRows();
 }
 

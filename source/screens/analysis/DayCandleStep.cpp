@@ -29,6 +29,13 @@ KeptData DayCandleStep(const std::string& panelName, std::function<std::string()
     return candles;
 }
 
+bool PassHeld(const GuardedListBase& list, const std::string& stockNo, KeepId set) {
+    if (charts::HeldFor(list, stockNo) > 0)
+        return true;
+    KeptSets::AskNow(set);
+    return false;
+}
+
 bool PassDayCandles(const GameCenter& center, const std::string& stockNo, KeepId candleSet) {
     if (charts::HeldFor(center.candleChartList1, stockNo) > kShortDayCandles)
         return true;

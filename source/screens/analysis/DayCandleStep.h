@@ -8,6 +8,7 @@
 #include "datacenter/KeptData.h"
 
 class GameCenter;
+class GuardedListBase;
 
 // The step's kept set: asked on demand only (KeptSets::AskNow), named after the panel, sent for the stock
 // `stockNo` gives when asked; `changed` hears its reply. Its failures are the keeper's (asked again after the
@@ -18,3 +19,7 @@ KeptData DayCandleStep(const std::string& panelName, std::function<std::string()
 // The step for `stockNo`: true when the data centre holds the stock's daily rows in full, for the chain to go
 // straight on; else they are asked for through `candleSet` and false.
 bool PassDayCandles(const GameCenter& center, const std::string& stockNo, KeepId candleSet);
+
+// A later step of a chain: true when `list` holds rows for `stockNo`, for the chain to go on; else they are
+// asked for through `set` and false.
+bool PassHeld(const GuardedListBase& list, const std::string& stockNo, KeepId set);
