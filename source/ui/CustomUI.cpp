@@ -209,15 +209,20 @@ UI_FadeCtrl* CustomUI::GetFadeCtrl() {
     return fadeCtrl_.get();
 }
 
-UI_ScrollCtrl* CustomUI::GetScrollCtrl() {
-    if (!scrollCtrl_) {
+UI_ScrollCtrl* CustomUI::OwnScroller(std::unique_ptr<UI_ScrollCtrl>& slot, float deceleration,
+                                     float overscrollShare) {
+    if (!slot) {
         int32_t width = 0, height = 0;
         GetWindowSize(width, height);
-        scrollCtrl_ = std::make_unique<UI_ScrollCtrl>(this);
-        scrollCtrl_->SetDeceleration(2.0f);
-        scrollCtrl_->SetOverscroll(static_cast<int32_t>(0.2f * static_cast<float>(height)));
+        slot = std::make_unique<UI_ScrollCtrl>(this);
+        slot->SetDeceleration(deceleration);
+        slot->SetOverscroll(static_cast<int32_t>(overscrollShare * static_cast<float>(height)));
     }
-    return scrollCtrl_.get();
+    return slot.get();
+}
+
+UI_ScrollCtrl* CustomUI::GetScrollCtrl() {
+    return OwnScroller(scrollCtrl_, 2.0f, 0.2f);
 }
 
 void CustomUI::LockPageScroll(bool locked) {

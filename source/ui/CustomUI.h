@@ -95,6 +95,10 @@ public:
     UI_FadeCtrl* GetFadeCtrl();
     UI_ScrollCtrl* GetScrollCtrl();
     UI_ScrollCtrl* GetPageScrollCtrl() const { return pageScrollCtrl_.get(); }
+    // The scroller `slot` holds, made for this screen on first use: it slows by `deceleration` and may be
+    // dragged `overscrollShare` of the window's height (truncated) past its ends.
+    UI_ScrollCtrl* OwnScroller(std::unique_ptr<UI_ScrollCtrl>& slot, float deceleration,
+                               float overscrollShare);
 
     void LockPageScroll(bool locked);
     // The page target's position, or -1 without page scrolling.

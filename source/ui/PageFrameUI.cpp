@@ -135,12 +135,7 @@ bool PageFrameUI::GoBack(bool pop) {
 }
 
 UI_ScrollCtrl* PageFrameUI::GetPageScrollCtrl() {
-    if (!pageScrollCtrl_) {
-        pageScrollCtrl_ = std::make_unique<UI_ScrollCtrl>(this);
-        pageScrollCtrl_->SetDeceleration(8.0f);
-        pageScrollCtrl_->SetOverscroll(0);
-    }
-    return pageScrollCtrl_.get();
+    return OwnScroller(pageScrollCtrl_, 8.0f, 0.0f);
 }
 
 void PageFrameUI::SetShownPagesEnabled(bool enabled) {

@@ -73,15 +73,7 @@ void FitRowBar(VCScrollBar& bar, UI_ScrollCtrl& scroller, int32_t rowWidth, int3
 }  // namespace
 
 UI_ScrollCtrl* AnalyseKUI::GetFunctionRowScroller() {
-    if (!functionRowScroller_) {
-        functionRowScroller_ = std::make_unique<UI_ScrollCtrl>(this);
-        functionRowScroller_->SetDeceleration(kRowDeceleration);
-        int32_t width = 0, height = 0;
-        GetWindowSize(width, height);
-        functionRowScroller_->SetOverscroll(
-            static_cast<int32_t>(kRowOverscroll * static_cast<float>(height)));
-    }
-    return functionRowScroller_.get();
+    return OwnScroller(functionRowScroller_, kRowDeceleration, kRowOverscroll);
 }
 
 bool AnalyseKUI::IsInCheckRow(const VisualComponent* control) const {

@@ -107,24 +107,12 @@ void InformationUI::OnClose() {
 
 // The group strip's and the content's scrollers, made on first use: each may be dragged a fifth of the
 // screen's height past its ends.
-UI_ScrollCtrl* InformationUI::OwnScroll(std::unique_ptr<UI_ScrollCtrl>& scroll) {
-    if (!scroll) {
-        scroll = std::make_unique<UI_ScrollCtrl>(this);
-        scroll->SetDeceleration(kScrollDeceleration);
-        int32_t width = 0, height = 0;
-        if (UIManager* manager = GetManager())
-            manager->GetScreenSize(width, height);
-        scroll->SetOverscroll(height / 5);
-    }
-    return scroll.get();
-}
-
 UI_ScrollCtrl* InformationUI::GroupScroll() {
-    return OwnScroll(groupScroll_);
+    return OwnScroller(groupScroll_, kScrollDeceleration, 0.2f);
 }
 
 UI_ScrollCtrl* InformationUI::ContentScroll() {
-    return OwnScroll(contentScroll_);
+    return OwnScroller(contentScroll_, kScrollDeceleration, 0.2f);
 }
 
 void InformationUI::Update(float dt) {

@@ -196,7 +196,6 @@ private:
     std::unique_ptr<InformationEntry> MakeEntry(datacenter::InformationView& view) const;
     UI_ScrollCtrl* GroupScroll();
     UI_ScrollCtrl* ContentScroll();
-    UI_ScrollCtrl* OwnScroll(std::unique_ptr<UI_ScrollCtrl>& scroll);
     // The width the opened item takes in GridPanel: all of it, or up to the flow panel while that is open, so
     // the floating panel stands beside the item's text and pictures instead of over them.
     int32_t ColumnWidth() const;

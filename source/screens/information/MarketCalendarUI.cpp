@@ -179,27 +179,11 @@ void MarketCalendarUI::OnCreate(UIBindings* bindings) {
 }
 
 UI_ScrollCtrl* MarketCalendarUI::DayScroller() {
-    if (!dayScroller_) {
-        dayScroller_ = std::make_unique<UI_ScrollCtrl>(this);
-        int32_t width = 0, height = 0;
-        if (GetManager())
-            GetManager()->GetScreenSize(width, height);
-        dayScroller_->SetDeceleration(kStripDeceleration);
-        dayScroller_->SetOverscroll(static_cast<int32_t>(height * kStripOverscroll));
-    }
-    return dayScroller_.get();
+    return OwnScroller(dayScroller_, kStripDeceleration, kStripOverscroll);
 }
 
 UI_ScrollCtrl* MarketCalendarUI::TypeScroller() {
-    if (!typeScroller_) {
-        typeScroller_ = std::make_unique<UI_ScrollCtrl>(this);
-        int32_t width = 0, height = 0;
-        if (GetManager())
-            GetManager()->GetScreenSize(width, height);
-        typeScroller_->SetDeceleration(kStripDeceleration);
-        typeScroller_->SetOverscroll(static_cast<int32_t>(height * kStripOverscroll));
-    }
-    return typeScroller_.get();
+    return OwnScroller(typeScroller_, kStripDeceleration, kStripOverscroll);
 }
 
 // ---------------------------------------------------------------------------------------------------------

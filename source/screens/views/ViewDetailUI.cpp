@@ -210,15 +210,7 @@ void ViewDetailUI::OnClose() {
 }
 
 UI_ScrollCtrl* ViewDetailUI::TypeRowScroller() {
-    if (!typeRowScroller_) {
-        typeRowScroller_ = std::make_unique<UI_ScrollCtrl>(this);
-        typeRowScroller_->SetDeceleration(kTypeRowDeceleration);
-        int32_t width = 0, height = 0;
-        GetWindowSize(width, height);
-        typeRowScroller_->SetOverscroll(
-            static_cast<int32_t>(kTypeRowOverscroll * static_cast<float>(height)));
-    }
-    return typeRowScroller_.get();
+    return OwnScroller(typeRowScroller_, kTypeRowDeceleration, kTypeRowOverscroll);
 }
 
 // ---------------------------------------------------------------------------------------------------------

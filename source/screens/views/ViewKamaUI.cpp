@@ -198,15 +198,7 @@ UI_ScrollCtrl* ViewKamaUI::GetListScroller() {
 }
 
 UI_ScrollCtrl* ViewKamaUI::GetFunctionRowScroller() {
-    if (!functionRowScroller_) {
-        int32_t width = 0, height = 0;
-        if (UIManager* manager = GetManager())
-            manager->GetScreenSize(width, height);
-        functionRowScroller_ = std::make_unique<UI_ScrollCtrl>(this);
-        functionRowScroller_->SetDeceleration(2.0f);
-        functionRowScroller_->SetOverscroll(static_cast<int32_t>(0.2f * static_cast<float>(height)));
-    }
-    return functionRowScroller_.get();
+    return OwnScroller(functionRowScroller_, 2.0f, 0.2f);
 }
 
 // ---------------------------------------------------------------------------------------------------------

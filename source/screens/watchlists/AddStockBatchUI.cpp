@@ -213,14 +213,7 @@ void AddStockBatchUI::OnResize(int32_t width, int32_t height) {
 }
 
 UI_ScrollCtrl* AddStockBatchUI::GetStockScrollCtrl() {
-    if (!stockScrollCtrl_) {
-        int32_t width = 0, height = 0;
-        GetWindowSize(width, height);
-        stockScrollCtrl_ = std::make_unique<UI_ScrollCtrl>(this);
-        stockScrollCtrl_->SetDeceleration(2.0f);
-        stockScrollCtrl_->SetOverscroll(static_cast<int32_t>(0.2f * static_cast<float>(height)));
-    }
-    return stockScrollCtrl_.get();
+    return OwnScroller(stockScrollCtrl_, 2.0f, 0.2f);
 }
 
 void AddStockBatchUI::OnMessage(const UIMessage& message, bool* handled) {

@@ -121,15 +121,7 @@ int32_t GroupEditUI::Scroll1() const {
 }
 
 UI_ScrollCtrl* GroupEditUI::GetStockScrollCtrl() {
-    if (!stockScrollCtrl_) {
-        stockScrollCtrl_ = std::make_unique<UI_ScrollCtrl>(this);
-        stockScrollCtrl_->SetDeceleration(2.0f);
-        int32_t width = 0, height = 0;
-        if (UIManager* manager = GetManager())
-            manager->GetScreenSize(width, height);
-        stockScrollCtrl_->SetOverscroll(static_cast<int32_t>(height * 0.2f));
-    }
-    return stockScrollCtrl_.get();
+    return OwnScroller(stockScrollCtrl_, 2.0f, 0.2f);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -137,27 +137,11 @@ void TransactionUI::ArrangeOrderRows() {
 }
 
 UI_ScrollCtrl* TransactionUI::GetHoldingScroll() {
-    if (!holdingScroll_) {
-        holdingScroll_ = std::make_unique<UI_ScrollCtrl>(this);
-        holdingScroll_->SetDeceleration(2.0f);
-        int32_t width = 0, height = 0;
-        if (GetManager())
-            GetManager()->GetScreenSize(width, height);
-        holdingScroll_->SetOverscroll(static_cast<int32_t>(height * 0.2f));
-    }
-    return holdingScroll_.get();
+    return OwnScroller(holdingScroll_, 2.0f, 0.2f);
 }
 
 UI_ScrollCtrl* TransactionUI::GetOrderScroll() {
-    if (!orderScroll_) {
-        orderScroll_ = std::make_unique<UI_ScrollCtrl>(this);
-        orderScroll_->SetDeceleration(2.0f);
-        int32_t width = 0, height = 0;
-        if (GetManager())
-            GetManager()->GetScreenSize(width, height);
-        orderScroll_->SetOverscroll(static_cast<int32_t>(height * 0.2f));
-    }
-    return orderScroll_.get();
+    return OwnScroller(orderScroll_, 2.0f, 0.2f);
 }
 
 // ---------------------------------------------------------------------------------------------------------
